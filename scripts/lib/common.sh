@@ -1,0 +1,37 @@
+# shellcheck shell=bash
+# Sourced by every script: strict mode, the project's folder as the current one, and building.
+
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/../.."
+
+die() {
+  echo "${0##*/}: $*" >&2
+  exit 1
+}
+
+# install_packages [all]: what packages.txt names and the machine lacks. The tools for linting and
+# fuzzing are large, and come only with "all".
+install_packages() {
+  local last='^# Lint' missing=() sudo=() package
+  [[ ${1-} == all ]] && last='^# End'
+  while read -r package; do
+    [[ $(dpkg-query -Wf '${db:Status-Status}' "$package" 2>/dev/null) == installed ]] ||
+      missing+=("$package")
+  done < <(sed -e "/$last/,\$d" -e '/^#/d' -e '/^$/d' packages.txt)
+  ((${#missing[@]})) || return 0
+
+  echo "Installing ${missing[*]}"
+  ((EUID == 0)) || sudo=(sudo)
+  "${sudo[@]}" apt-get update
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
+    apt-get install --yes --no-install-recommends "${missing[@]}"
+}
+
+# build PRESET [TARGET...]. CI treats warnings as errors.
+build() {
+  local preset=$1 options=()
+  shift
+  [[ ${CI-} == true ]] && options=(-DCMAKE_COMPILE_WARNING_AS_ERROR=ON)
+  cmake --preset "$preset" --log-level=WARNING "${options[@]}" >/dev/null
+  cmake --build "build/$preset" --target "${@:-all}"
+}
