@@ -7,7 +7,7 @@ source "$(dirname "$0")/lib/common.sh"
 source scripts/lib/local_server.sh
 export LC_ALL=C
 
-readonly files=${1:-2000} rounds=9 module_mib=64
+readonly file_count=${1:-2000} rounds=9 module_mib=64
 readonly work=$PWD/build/bench
 readonly site=$work/server/www/patch_u6 out=$work/out cert=$work/server/cert.pem
 
@@ -87,10 +87,10 @@ compare() {
 }
 
 bench_interface_files() {
-  head -c $((files * 16384)) /dev/urandom | split -b 16384 -a 6 -d - "$site/ui/f"
+  head -c $((file_count * 16384)) /dev/urandom | split -b 16384 -a 6 -d - "$site/ui/f"
   write_manifest "$site" 1
   find "$site/ui" -type f -printf "url = $base_url/ui/%P\nremote-name\n" >"$work/urls"
-  compare "$files interface files of 16 KiB" curl_files
+  compare "$file_count interface files of 16 KiB" curl_files
 }
 
 bench_module() {

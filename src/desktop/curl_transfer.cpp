@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "desktop/x509_der.h"
+#include "platform/large_buffer.h"
 #include "platform/log.h"
 
 namespace Kyv::Desktop {
@@ -104,6 +105,7 @@ void CurlTransfer::Append(ByteView data) {
     curl_easy_getinfo(handle_->Get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
     expected_ = length;
     body_.reserve(std::clamp<curl_off_t>(length, 0, MaxReservedBytes));
+    PrepareToFill(body_.data(), body_.capacity());
   }
   body_.insert(body_.end(), data.begin(), data.end());
   received_ = std::ssize(body_);

@@ -2,11 +2,10 @@
 
 #include <gmp.h>
 
-#include <new>
+#include <array>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
-#include <utility>
 
 #include "platform/errors.h"
 
@@ -22,39 +21,64 @@ void RequireDivisor(const BigInt& divisor) {
 
 }  // namespace
 
-struct BigInt::Number : std::remove_extent_t<mpz_t> {};
+struct BigInt::Number : std::remove_extent_t<mpz_t> {
+  Number() { mpz_init(this); }
+  Number(const Number&) = delete;
+  Number& operator=(const Number&) = delete;
+  ~Number() { mpz_clear(this); }
+};
 
-BigInt::Number* BigInt::Get() { return std::launder(reinterpret_cast<Number*>(storage_)); }
+// A thread's used numbers, each with the room it has grown to. Curve arithmetic makes and drops
+// thousands of values a signature, and this way it allocates for none of them.
+class BigInt::Spares {
+ public:
+  // Null once the thread is ending, when numbers in statics are still to be destroyed.
+  static Spares* OfThisThread() {
+    if (gone) return nullptr;
+    thread_local Spares spares;
+    return &spares;
+  }
 
-const BigInt::Number* BigInt::Get() const {
-  return std::launder(reinterpret_cast<const Number*>(storage_));
+  ~Spares() { gone = true; }
+
+  Number* Take() { return count_ > 0 ? numbers_[--count_].release() : nullptr; }
+
+  bool Keep(Number* number) {
+    if (count_ == numbers_.size()) return false;
+    numbers_[count_++].reset(number);
+    return true;
+  }
+
+ private:
+  static inline thread_local bool gone = false;
+
+  std::array<std::unique_ptr<Number>, 32> numbers_;
+  std::size_t count_ = 0;
+};
+
+void BigInt::Recycler::operator()(Number* number) const {
+  Spares* const spares = Spares::OfThisThread();
+  if (!spares || !spares->Keep(number)) delete number;
 }
 
-BigInt::BigInt(long value) {
-  static_assert(sizeof(Number) <= sizeof(storage_) && alignof(Number) <= alignof(void*));
-  mpz_init(new (storage_) Number);
-  if (value != 0) mpz_set_si(Get(), value);
+BigInt BigInt::Scratch() {
+  Spares* const spares = Spares::OfThisThread();
+  Number* const spare = spares ? spares->Take() : nullptr;
+  return BigInt(Storage(spare ? spare : new Number));
 }
 
-BigInt::BigInt(const BigInt& other) { mpz_init_set(new (storage_) Number, other.Get()); }
+BigInt::BigInt(long value) : BigInt(Scratch()) { mpz_set_si(Get(), value); }
 
-BigInt::BigInt(BigInt&& other) noexcept : BigInt() { std::swap(*Get(), *other.Get()); }
-
-BigInt& BigInt::operator=(BigInt other) noexcept {
-  std::swap(*Get(), *other.Get());
-  return *this;
-}
-
-BigInt::~BigInt() { mpz_clear(Get()); }
+BigInt::BigInt(const BigInt& other) : BigInt(Scratch()) { mpz_set(Get(), other.Get()); }
 
 BigInt BigInt::FromBigEndian(ByteView bytes) {
-  BigInt result;
+  BigInt result = Scratch();
   mpz_import(result.Get(), bytes.size(), MostSignificantFirst, 1, 0, 0, bytes.data());
   return result;
 }
 
 BigInt BigInt::FromHex(std::string_view digits) {
-  BigInt result;
+  BigInt result = Scratch();
   if (mpz_set_str(result.Get(), std::string(digits).c_str(), 16) != 0 || result.Sign() < 0) {
     throw FormatError("Invalid hexadecimal number.");
   }
@@ -76,7 +100,7 @@ bool BigInt::Bit(std::size_t index) const { return mpz_tstbit(Get(), index) != 0
 BigInt BigInt::ModPow(const BigInt& exponent, const BigInt& modulus) const {
   RequireDivisor(modulus);
   if (exponent.Sign() < 0) throw std::domain_error("Negative exponent.");
-  BigInt result;
+  BigInt result = Scratch();
   mpz_powm(result.Get(), Get(), exponent.Get(), modulus.Get());
   return result;
 }
@@ -92,7 +116,7 @@ BigInt operator-(BigInt a, const BigInt& b) {
 }
 
 BigInt operator*(const BigInt& a, const BigInt& b) {
-  BigInt product;
+  BigInt product = BigInt::Scratch();
   mpz_mul(product.Get(), a.Get(), b.Get());
   return product;
 }
@@ -104,15 +128,16 @@ BigInt operator*(long factor, BigInt a) {
 
 BigInt operator/(const BigInt& a, const BigInt& b) {
   RequireDivisor(b);
-  BigInt quotient;
+  BigInt quotient = BigInt::Scratch();
   mpz_tdiv_q(quotient.Get(), a.Get(), b.Get());
   return quotient;
 }
 
-BigInt operator%(BigInt a, const BigInt& b) {
+BigInt operator%(const BigInt& a, const BigInt& b) {
   RequireDivisor(b);
-  mpz_tdiv_r(a.Get(), a.Get(), b.Get());
-  return a;
+  BigInt remainder = BigInt::Scratch();
+  mpz_tdiv_r(remainder.Get(), a.Get(), b.Get());
+  return remainder;
 }
 
 std::strong_ordering operator<=>(const BigInt& a, const BigInt& b) {

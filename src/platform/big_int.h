@@ -2,6 +2,7 @@
 
 #include <compare>
 #include <cstddef>
+#include <memory>
 #include <string_view>
 
 #include "platform/bytes.h"
@@ -14,9 +15,12 @@ class BigInt {
   /// Implicit, so that formulas can hold small constants.
   BigInt(long value = 0);
   BigInt(const BigInt& other);
-  BigInt(BigInt&& other) noexcept;
-  BigInt& operator=(BigInt other) noexcept;
-  ~BigInt();
+  /// Leaves `other` fit only to be assigned to or destroyed.
+  BigInt(BigInt&& other) noexcept = default;
+  BigInt& operator=(BigInt other) noexcept {
+    number_.swap(other.number_);
+    return *this;
+  }
 
   /// Reads an unsigned number.
   static BigInt FromBigEndian(ByteView bytes);
@@ -44,17 +48,25 @@ class BigInt {
   /// Truncates towards zero.
   friend BigInt operator/(const BigInt& a, const BigInt& b);
   /// Has the sign of the dividend.
-  friend BigInt operator%(BigInt a, const BigInt& b);
+  friend BigInt operator%(const BigInt& a, const BigInt& b);
 
   friend std::strong_ordering operator<=>(const BigInt& a, const BigInt& b);
   friend bool operator==(const BigInt& a, const BigInt& b) { return std::is_eq(a <=> b); }
 
  private:
-  // The arithmetic library's number lives here, so that its header stays out of this one.
   struct Number;
-  Number* Get();
-  const Number* Get() const;
-  alignas(void*) std::byte storage_[2 * sizeof(int) + sizeof(void*)];
+  class Spares;
+  struct Recycler {
+    void operator()(Number* number) const;
+  };
+  using Storage = std::unique_ptr<Number, Recycler>;
+
+  explicit BigInt(Storage storage) : number_(std::move(storage)) {}
+  // With an arbitrary value, for a result to be written to.
+  static BigInt Scratch();
+  Number* Get() const { return number_.get(); }
+
+  Storage number_;
 };
 
 }  // namespace Kyv

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/large_buffer.h"
 #include "platform/owned.h"
 #include "platform/text.h"
 
@@ -54,7 +55,12 @@ std::uintmax_t Size(const Path& path) {
 }
 
 Bytes Read(const Path& path) {
-  Bytes content(Size(path));
+  const std::size_t size = Size(path);
+  Bytes content;
+  content.reserve(size);
+  PrepareToFill(content.data(), size);
+  content.resize(size);
+
   const Stream stream = Open(path, "rb");
   if (!content.empty()) content.resize(std::fread(content.data(), 1, content.size(), stream.get()));
   if (std::ferror(stream.get())) ThrowErrno(path);

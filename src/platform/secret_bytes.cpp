@@ -5,10 +5,14 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/large_buffer.h"
+
 namespace Kyv {
 
 SecretBytes::SecretBytes(std::size_t size)
-    : data_(std::make_unique_for_overwrite<std::uint8_t[]>(size)), size_(size) {}
+    : data_(std::make_unique_for_overwrite<std::uint8_t[]>(size)), size_(size) {
+  PrepareToFill(data(), size);
+}
 
 SecretBytes::SecretBytes(SecretBytes&& other) noexcept
     : data_(std::move(other.data_)), size_(std::exchange(other.size_, 0)) {}

@@ -5,8 +5,8 @@
 
 namespace Assets::Scripts::Networks::TlsTrust {
 
-BigInt Mod(BigInt a, const BigInt& m) {
-  BigInt r = std::move(a) % m;
+BigInt Mod(const BigInt& a, const BigInt& m) {
+  BigInt r = a % m;
   if (r.Sign() < 0) return std::move(r) + m;
   return r;
 }

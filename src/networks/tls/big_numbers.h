@@ -8,7 +8,7 @@ namespace Assets::Scripts::Networks::TlsTrust {
 using Kyv::BigInt;
 
 /// In [0, m) whatever the sign of `a`, for m > 0.
-BigInt Mod(BigInt a, const BigInt& m);
+BigInt Mod(const BigInt& a, const BigInt& m);
 
 /// In [0, m), for m > 0. Zero when `a` has no inverse.
 BigInt ModInverse(const BigInt& a, const BigInt& m);
