@@ -117,7 +117,7 @@ bench_trust_library() {
   done
 }
 
-install_packages
+install_packages basic
 build release kyv-shell sample_game_payload sample_game_2 kyv-bench
 rm -rf "$work"
 mkdir -p "$site/ui"

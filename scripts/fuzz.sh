@@ -19,4 +19,4 @@ if [[ ! -d $corpus ]]; then
 fi
 
 build/fuzz/tests/certificate_fuzzer "$corpus" -max_total_time="${1:-600}" -timeout=10 \
-  -artifact_prefix=build/fuzz/ -verbosity=0 -print_final_stats=1
+  -artifact_prefix=build/fuzz/ -verbosity=0 -print_funcs=0 -print_final_stats=1

@@ -48,7 +48,7 @@ run_headless() {
     "files and reached a good boot. Its store is in ${store#"$PWD/"}."
 }
 
-install_packages
+install_packages basic
 build release kyv-shell sample_game_payload sample_game_2_payload
 publish_release_2
 if [[ ${DISPLAY-}${WAYLAND_DISPLAY-} ]]; then run_in_window; else run_headless; fi

@@ -4,6 +4,6 @@
 source "$(dirname "$0")/lib/common.sh"
 
 preset=${1:-release}
-install_packages
+install_packages basic
 build "$preset"
 ctest --test-dir "build/$preset" --parallel "$(nproc)" --output-on-failure --no-tests=error

@@ -9,11 +9,11 @@ die() {
   exit 1
 }
 
-# install_packages [all]: what packages.txt names and the machine lacks. The tools for linting and
-# fuzzing are large, and come only with "all".
+# install_packages basic|all: what packages.txt names and the machine lacks. The tools for linting
+# and fuzzing are large, and come only with "all".
 install_packages() {
   local last='^# Lint' missing=() sudo=() package
-  [[ ${1-} == all ]] && last='^# End'
+  [[ $1 == all ]] && last='^# End'
   while read -r package; do
     [[ $(dpkg-query -Wf '${db:Status-Status}' "$package" 2>/dev/null) == installed ]] ||
       missing+=("$package")

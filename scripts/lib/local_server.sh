@@ -38,7 +38,7 @@ write_manifest() {
       "$release" "$(stat -c %s "$folder/module.enc")" "$(sha256sum <"$folder/module.enc")")
   fi
   files=$(
-    cd "$folder/ui"
+    cd "$folder/ui" || exit
     paste <(find . -type f -printf '%P\t%s\n') <(find . -type f -exec sha256sum {} +) |
       awk -F '\t' '{ printf "%s{\"path\":\"%s\",\"size\":%d,\"sha256\":\"%.64s\"}", (NR > 1 ? "," : ""), $1, $2, $3 }'
   )

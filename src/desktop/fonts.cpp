@@ -21,8 +21,8 @@ constexpr int MaxLineWidth = 4096;
 Font OpenFont(const Path& file) {
   Font font(TTF_OpenFont(file.c_str(), GuiStyle().fontSize));
   if (!font) throw std::runtime_error("Cannot open " + file.string() + ": " + TTF_GetError());
-  // Full hinting squeezes stacked Vietnamese marks into each other.
-  TTF_SetFontHinting(font.get(), TTF_HINTING_LIGHT);
+  // Keeps stacked Vietnamese marks in shape, and small letters evenly spaced.
+  TTF_SetFontHinting(font.get(), TTF_HINTING_LIGHT_SUBPIXEL);
   return font;
 }
 

@@ -1,10 +1,12 @@
 #include "desktop/native_module_loader.h"
 
 #include <dlfcn.h>
+#include <link.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <system_error>
 
@@ -16,6 +18,28 @@ namespace {
 }
 
 [[noreturn]] void FailWithErrno() { Fail(std::generic_category().message(errno)); }
+
+void RequireInside(ByteView image, std::size_t offset, std::size_t size) {
+  if (offset > image.size() || size > image.size() - offset) Fail("it is no whole library");
+}
+
+template <typename Record>
+Record ReadAt(ByteView image, std::size_t offset) {
+  RequireInside(image, offset, sizeof(Record));
+  Record record;
+  std::memcpy(&record, &image[offset], sizeof(Record));
+  return record;
+}
+
+// The dynamic linker checks all else, but maps segments on trust: a library that was cut short
+// before it was packed would end the process with SIGBUS.
+void RequireWholeSegments(ByteView image) {
+  const auto header = ReadAt<ElfW(Ehdr)>(image, 0);
+  for (std::size_t i = 0; i < header.e_phnum; ++i) {
+    const auto segment = ReadAt<ElfW(Phdr)>(image, header.e_phoff + i * sizeof(ElfW(Phdr)));
+    if (segment.p_type == PT_LOAD) RequireInside(image, segment.p_offset, segment.p_filesz);
+  }
+}
 
 void* OpenThrough(int file, ByteView image) {
   while (!image.empty()) {
@@ -48,6 +72,7 @@ void* OpenLibrary(ByteView image) {
 }  // namespace
 
 Module NativeModuleLoader::Load(ByteView image) {
+  RequireWholeSegments(image);
   void* const library = OpenLibrary(image);
   loadedAny_ = true;
 

@@ -35,7 +35,9 @@ TEST_F(Modules, TwoModulesStayApartAndTheirExceptionsArrive) {
 
 TEST_F(Modules, WhatCannotRunIsRefusedAtOnce) {
   EXPECT_THROW(loader.Load({}), ModuleError);
-  EXPECT_THROW(loader.Load(Bytes(4096, 'x')), ModuleError);
+  EXPECT_THROW(loader.Load(Bytes(4096)), ModuleError);
+  const Bytes whole = Files::Read(BuildDir() / "tests/probe_first.so");
+  EXPECT_THROW(loader.Load(ByteView(whole).first(8192)), ModuleError);
   EXPECT_THAT(ErrorOf<ModuleError>([&] { Load("unresolved"); }), HasSubstr("ServiceOfANewerShell"));
   EXPECT_FALSE(loader.HasLoadedAny());
 }

@@ -105,6 +105,8 @@ void Bootstrap::OnPatchBytesReady(SecretBytes plainDllBytes) {
     StartRuntimeFromAssembly(hotAssembly);
   } catch (...) {
     plainDllBytes.Wipe();
+    // Any task that is waiting now is the game's, and must not resume into an object that is gone.
+    Host::Tasks().Clear();
     runtime_.reset();
     const std::string reason = CurrentErrorMessage();
     Log::Exception(reason);

@@ -21,6 +21,7 @@ class IGameRuntime : public ModuleObject {
   virtual void Update() = 0;
   virtual void FixedStep() = 0;
   virtual void DrawGui() = 0;
+  /// The game's threads must have ended when this returns: the shell's services go next.
   virtual void OnQuit() = 0;
   virtual void OnHideGame(bool isGameShown) = 0;
   virtual void SetInit() = 0;

@@ -130,20 +130,18 @@ std::optional<Record> ParseRecord(std::string_view text) {
   return record;
 }
 
-const DllPatchEntry* FirstOf(const std::optional<DllPatchEntry>& first,
-                             const std::optional<DllPatchEntry>& second = std::nullopt) {
-  if (first) return &*first;
-  return second ? &*second : nullptr;
+const DllPatchEntry* IfPresent(const std::optional<DllPatchEntry>& entry) {
+  return entry ? &*entry : nullptr;
 }
 
 }  // namespace
 
 const DllPatchEntry* CorePatchEntry::ForCurrentPlatform() const {
   switch (Host::App().Platform()) {
-    case PlatformKind::Android: return FirstOf(android);
-    case PlatformKind::IPhone: return FirstOf(ios);
-    case PlatformKind::MacOs: return FirstOf(osx, win64);
-    default: return FirstOf(win64, osx);
+    case PlatformKind::Android: return IfPresent(android);
+    case PlatformKind::IPhone: return IfPresent(ios);
+    case PlatformKind::MacOs: return IfPresent(osx ? osx : win64);
+    default: return IfPresent(win64 ? win64 : osx);
   }
 }
 

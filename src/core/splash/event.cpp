@@ -1,8 +1,15 @@
 #include "core/splash/event.h"
 
 #include <algorithm>
+#include <tuple>
+#include <utility>
 
 namespace Kyv::Core {
+
+Event::~Event() {
+  for (const Version* version = current_; version;)
+    delete std::exchange(version, version->replaced);
+}
 
 Event::Handler Event::Add(std::function<void()> action) {
   Handler handler = std::make_shared<const std::function<void()>>(std::move(action));
@@ -22,19 +29,18 @@ void Event::Remove(const Handler& handler) {
 }
 
 void Event::Raise() const {
-  const std::shared_ptr<const List> snapshot = handlers_.load();
-  if (!snapshot) return;
-  for (const Handler& handler : *snapshot) (*handler)();
+  const Version* const version = current_;
+  if (!version) return;
+  for (const Handler& handler : version->handlers) (*handler)();
 }
 
 void Event::Edit(const std::function<void(List&)>& edit) {
-  std::shared_ptr<const List> current = handlers_.load();
-  std::shared_ptr<const List> edited;
+  auto next = std::make_unique<Version>(Version{{}, current_});
   do {
-    List list = current ? *current : List();
-    edit(list);
-    edited = list.empty() ? nullptr : std::make_shared<const List>(std::move(list));
-  } while (!handlers_.compare_exchange_weak(current, edited));
+    next->handlers = next->replaced ? next->replaced->handlers : List();
+    edit(next->handlers);
+  } while (!current_.compare_exchange_weak(next->replaced, next.get()));
+  std::ignore = next.release();
 }
 
 }  // namespace Kyv::Core

@@ -14,6 +14,11 @@ class Event {
   /// The pointer is the handler's identity.
   using Handler = std::shared_ptr<const std::function<void()>>;
 
+  Event() = default;
+  Event(const Event&) = delete;
+  Event& operator=(const Event&) = delete;
+  ~Event();
+
   Handler Add(std::function<void()> action);
   /// A handler added twice runs twice.
   void Add(const Handler& handler);
@@ -26,9 +31,16 @@ class Event {
  private:
   using List = std::vector<Handler>;
 
+  // A list that has been replaced stays until the event goes, since a raise may still be reading
+  // it. An event sees a handful of edits in its life.
+  struct Version {
+    List handlers;
+    const Version* replaced;
+  };
+
   void Edit(const std::function<void(List&)>& edit);
 
-  std::atomic<std::shared_ptr<const List>> handlers_;
+  std::atomic<const Version*> current_ = nullptr;
 };
 
 }  // namespace Kyv::Core

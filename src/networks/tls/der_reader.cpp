@@ -16,6 +16,8 @@ constexpr std::string_view CommonNameOid = "2.5.4.3";
 // Far beyond any certificate, and small enough that adding a length to a position cannot overflow.
 constexpr std::size_t MaxLength = std::numeric_limits<std::int32_t>::max();
 constexpr std::size_t MaxLengthBytes = 4;
+// More than any attribute type or extension that is looked for has.
+constexpr std::size_t ArcsInOidStart = 8;
 
 int ParseGroup(std::string_view digits) {
   const std::optional<std::int32_t> value = Text::ParseInt32(digits);
@@ -39,7 +41,7 @@ UtcTime MakeTime(int year, std::string_view rest) {
 
 // From inside an attribute that ends at `end`.
 std::optional<std::string> ReadCommonName(DerReader& reader, std::size_t end) {
-  if (reader.ReadOid() != CommonNameOid) return std::nullopt;
+  if (reader.ReadOidStart() != CommonNameOid) return std::nullopt;
   const auto value = reader.ReadElement();
   if (!value || reader.Position() > end) return std::nullopt;
   return Text::DecodeUtf8(value->content);
@@ -110,17 +112,22 @@ ByteView DerReader::SkipElement() {
   return Slice(start, pos_ - start);
 }
 
-std::string DerReader::ReadOid() {
+std::string DerReader::ReadOid() { return ReadArcs(MaxLength); }
+
+std::string DerReader::ReadOidStart() { return ReadArcs(ArcsInOidStart); }
+
+std::string DerReader::ReadArcs(std::size_t most) {
   const ByteView content = ReadContent(Tag::Oid).value_or(ByteView());
   if (content.empty()) throw FormatError("Invalid DER OID");
 
   std::string oid = std::to_string(content[0] / 40) + '.' + std::to_string(content[0] % 40);
   std::uint64_t arc = 0;
-  for (std::size_t i = 1; i < content.size(); ++i) {
+  for (std::size_t i = 1, arcs = 2; i < content.size() && arcs < most; ++i) {
     arc = arc << 7 | (content[i] & 0x7F);
     if (content[i] < 0x80 || i + 1 == content.size()) {
       oid += '.' + std::to_string(arc);
       arc = 0;
+      ++arcs;
     }
   }
   return oid;

@@ -61,6 +61,9 @@ class DerReader {
   Kyv::ByteView SkipElement();
   /// In dotted form.
   std::string ReadOid();
+  /// For comparing with short OIDs: only its first few arcs, however long it is. Its length may
+  /// span all of the data, which a certificate can repeat in every one of its elements.
+  std::string ReadOidStart();
   /// The OID of an AlgorithmIdentifier, whose parameters are skipped unread.
   std::string ReadAlgorithmOid();
   Kyv::UtcTime ReadAsn1Time();
@@ -71,6 +74,7 @@ class DerReader {
  private:
   std::size_t Remaining() const { return pos_ < data_.size() ? data_.size() - pos_ : 0; }
   Kyv::ByteView Take(std::size_t length);
+  std::string ReadArcs(std::size_t most);
 
   Kyv::ByteView data_;
   std::size_t pos_ = 0;

@@ -104,7 +104,7 @@ void ParseSubjectAltName(DerReader& reader, std::size_t valueEnd, ParsedCert& ce
 }
 
 void ParseExtension(DerReader& reader, std::size_t end, ParsedCert& cert) {
-  const std::string id = reader.ReadOid();
+  const std::string id = reader.ReadOidStart();
   // Whether the extension is critical makes no difference.
   if (reader.IsAt(Tag::Boolean, end)) reader.SkipElement();
   if (!reader.IsAt(Tag::OctetString, end)) return;

@@ -7,13 +7,12 @@
 namespace Assets::Scripts::Networks::TlsTrust {
 namespace {
 
-// Never destroyed: a module's threads may still be in it while the process exits.
 TrustStore& BuiltInStore() {
-  static auto* const store =
-      new TrustStore({BundledRootCertsBase64.begin(), BundledRootCertsBase64.end()},
-                     {BundledIntermediateCertsBase64.begin(), BundledIntermediateCertsBase64.end()},
-                     [] { return Kyv::Host::Time().UtcNow(); });
-  return *store;
+  static TrustStore store(
+      {BundledRootCertsBase64.begin(), BundledRootCertsBase64.end()},
+      {BundledIntermediateCertsBase64.begin(), BundledIntermediateCertsBase64.end()},
+      [] { return Kyv::Host::Time().UtcNow(); });
+  return store;
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ void Note(const std::string& call) {
 
 struct Game final : IGameRuntime {
   void Start(SceneObject& /*host*/, float size, std::int32_t height) override {
+    SceneObject::StartTask(Work());
     Note("Start " + std::to_string(std::lround(size)) + " " + std::to_string(height));
   }
   void Update() override { Note("Update"); }
@@ -32,6 +33,11 @@ struct Game final : IGameRuntime {
   void OnQuit() override { Note("OnQuit"); }
   void OnHideGame(bool shown) override { Note(shown ? "shown" : "hidden"); }
   void SetInit() override { Note("SetInit"); }
+
+  static Task<> Work() {
+    co_await NextFrame();
+    Note("Work");
+  }
 };
 
 void Initialise() {
@@ -90,8 +96,9 @@ TEST_F(Boot, StartsTheModuleFromWipedBytesAndForwardsEverything) {
   Open();
   CallEverything();
   EXPECT_TRUE(screen.neverSleeps && screen.landscapeLeft);
-  EXPECT_THAT(script.calls, ElementsAre("Load packed", "Initialise", "Start 500 768", "Update",
-                                        "FixedStep", "DrawGui", "hidden", "SetInit", "OnQuit"));
+  EXPECT_THAT(script.calls,
+              ElementsAre("Load packed", "Initialise", "Start 500 768", "Work", "Update",
+                          "FixedStep", "DrawGui", "hidden", "SetInit", "OnQuit"));
   EXPECT_EQ(script.imageWhenInitialised, Bytes(6));
   EXPECT_THAT(gui.drawn, IsEmpty());
 }
@@ -132,6 +139,7 @@ TEST_F(Boot, AModuleThatDoesNotStartIsShownCountedAndNeverRetried) {
     arrange();
     Open();
     EXPECT_EQ(log.lines.back(), "exception: " + reason);
+    EXPECT_THAT(script.calls, Not(Contains("Work")));
 
     script.calls.clear();
     clock.seconds += 10;
@@ -160,7 +168,7 @@ TEST_F(Boot, RetryAfterAFatalErrorStartsOneNewTask) {
   ClickRetry();
   Publish("v1");
   ClickRetry();
-  EXPECT_THAT(script.calls, ElementsAre("Load v1", "Initialise", "Start 500 768"));
+  EXPECT_THAT(script.calls, ElementsAre("Load v1", "Initialise", "Start 500 768", "Work"));
   EXPECT_THAT(http.sent, SizeIs(4));
 }
 

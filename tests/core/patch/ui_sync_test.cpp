@@ -150,7 +150,7 @@ TEST_F(UiSync, APathThatLeavesTheCacheFailsBeforeAnyRequestOrWrite) {
   const auto before = Snapshot(app.folder.path);
   const std::pair<std::string, std::string> cases[] = {
       {"../boot_guard.txt", "../boot_guard.txt"},
-      {"\\a\\..\\..\\x", "a/../../x"},
+      {R"(\a\..\..\x)", "a/../../x"},
       {"a/..", "a/.."},
       {"a\0b"s, "a\0b"s},
   };

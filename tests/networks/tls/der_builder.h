@@ -13,12 +13,17 @@ inline Bytes Concat(std::initializer_list<Bytes> parts) {
   return joined;
 }
 
-/// One DER element of less than 64 KiB.
+/// In the three-byte form, whatever its value.
+inline Bytes LongLength(std::size_t length) {
+  const auto byte = [&](int shift) { return static_cast<std::uint8_t>(length >> shift); };
+  return {0x83, byte(16), byte(8), byte(0)};
+}
+
 inline Bytes Der(std::uint8_t tag, std::initializer_list<Bytes> parts) {
   const Bytes content = Concat(parts);
-  const auto high = static_cast<std::uint8_t>(content.size() >> 8);
-  const auto low = static_cast<std::uint8_t>(content.size());
-  return Concat({content.size() < 0x80 ? Bytes{tag, low} : Bytes{tag, 0x82, high, low}, content});
+  const std::size_t size = content.size();
+  return Concat(
+      {{tag}, size < 0x80 ? Bytes{static_cast<std::uint8_t>(size)} : LongLength(size), content});
 }
 
 }  // namespace Kyv::Testing

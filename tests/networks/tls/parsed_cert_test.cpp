@@ -4,6 +4,7 @@
 #include <openssl/pem.h>
 #include <openssl/x509v3.h>
 
+#include <algorithm>
 #include <array>
 
 #include "desktop/x509_der.h"
@@ -228,6 +229,18 @@ TEST(CertificateParser, FindsTheExtensionsAmongWhatItDoesNotKnow) {
   for (const Bytes& rest : cases) {
     EXPECT_TRUE(Parts{.rest = rest}.Parse().IsCa) << Text::ToHex(rest);
   }
+}
+
+TEST(CertificateParser, DoesNotHangOnOidsThatEachSpanTheRest) {
+  Bytes extensions;
+  Bytes attributes;
+  for (std::size_t left = 100'000; left-- > 0;) {
+    const Bytes element = Der(0x30, {{0x06}, LongLength(7 * left + 1)});
+    std::ranges::copy(element, std::back_inserter(extensions));
+    std::ranges::copy(Der(0x31, {element}), std::back_inserter(attributes));
+  }
+  const Parts parts{.subject = Der(0x30, {attributes, {0}}), .rest = Extensions(extensions)};
+  EXPECT_EQ(parts.Parse().CommonName, std::nullopt);
 }
 
 TEST(CertificateParser, KeepsNamesWhole) {
