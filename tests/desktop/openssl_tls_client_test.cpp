@@ -1,6 +1,7 @@
 #include "desktop/openssl_tls_client.h"
 
 #include <array>
+#include <csignal>
 
 #include "support/tls_server.h"
 
@@ -62,6 +63,7 @@ TEST_F(TlsStreams, TheCallbackHasTheLastWord) {
 }
 
 TEST_F(TlsStreams, CarriesDataAndSurvivesAPeerThatHangsUp) {
+  std::signal(SIGPIPE, SIG_DFL);
   const TlsServer server({root.IssueServer("a.test")}, {{"/", {"hello", true}}});
   const auto stream = Connect(server);
   stream->Handshake("a.test", [](auto&&...) { return true; });
