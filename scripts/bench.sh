@@ -2,7 +2,7 @@
 # usage: bench.sh [FILES]
 # Sets the start-up beside curl and openssl doing the same work, with FILES interface files (2000),
 # and the trust library beside OpenSSL. Each time is the median of rounds that alternate with those
-# of its peer.
+# of its peer. The peer's time is that of curl with whichever version of HTTP is faster for it.
 source "$(dirname "$0")/lib/common.sh"
 source scripts/lib/local_server.sh
 export LC_ALL=C
@@ -11,7 +11,7 @@ readonly file_count=${1:-2000} rounds=9 module_mib=64
 readonly work=$PWD/build/bench
 readonly site=$work/server/www/patch_u6 out=$work/out cert=$work/server/cert.pem
 
-# Each of these three leaves its time in `took`, in microseconds.
+# Each of these three leaves its time in `took`, in microseconds. The peers take options for curl.
 
 shell_start() {
   local line log shell start=${EPOCHREALTIME/./}
@@ -31,14 +31,14 @@ shell_start() {
 
 curl_files() {
   local start=${EPOCHREALTIME/./}
-  fetch --parallel --parallel-max 4 --config "$work/urls"
+  fetch "$@" --parallel --parallel-max 4 --config "$work/urls"
   took=$((${EPOCHREALTIME/./} - start))
 }
 
 curl_and_openssl() {
   local start=${EPOCHREALTIME/./} key
   printf -v key '%064d' 0
-  fetch --remote-name "$base_url/module.enc"
+  fetch "$@" --remote-name "$base_url/module.enc"
   openssl dgst -sha256 "$out/module.enc" >/dev/null
   for _ in 1 2; do
     openssl dgst -sha256 -hmac "$key" "$out/module.enc" >/dev/null
@@ -73,17 +73,21 @@ fresh_output() {
 
 # compare WORK PEER
 compare() {
-  local ours=() theirs=() round
+  local ours=() http1=() http2=() theirs round
   peaks=()
   for ((round = 0; round < rounds; ++round)); do
     fresh_output
     shell_start
     ours+=("$took")
     fresh_output
-    "$2"
-    theirs+=("$took")
+    "$2" --http1.1
+    http1+=("$took")
+    fresh_output
+    "$2" --http2
+    http2+=("$took")
   done
-  report "$1" "$(median "${ours[@]}")" "$(median "${theirs[@]}")" ms 1000 'target 1.5x'
+  theirs=$({ median "${http1[@]}" && median "${http2[@]}"; } | sort -n | sed -n 1p)
+  report "$1" "$(median "${ours[@]}")" "$theirs" ms 1000 'target 1.5x'
 }
 
 bench_interface_files() {

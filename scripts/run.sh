@@ -23,7 +23,7 @@ start_shell() {
 
 run_in_window() {
   # Slowly enough to watch the update arrive.
-  start_server "$demo/server" 16k
+  start_server "$demo/server" 'limit_rate 16k;'
   echo "Close the window to stop."
   start_shell
   wait "$shell"

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# usage: serve.sh DIR [RATE]
-# Serves DIR/www on https://localhost:18443 until it is stopped, at RATE bytes a second if given.
+# usage: serve.sh DIR [DIRECTIVES]
+# Serves DIR/www on https://localhost:18443 until it is stopped, offering HTTP/2 as a CDN does.
+# DIRECTIVES are further ones for nginx, as "limit_rate 16k;".
 # The throw-away certificate is DIR/cert.pem, and each request is a line of DIR/access.log.
 set -euo pipefail
 
-dir=$(realpath "${1:?usage: serve.sh DIR [RATE]}")
-rate=${2:-0}
+dir=$(realpath "${1:?usage: serve.sh DIR [DIRECTIVES]}")
+directives=${2-}
 
 [[ -f $dir/cert.pem ]] ||
   openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -noenc -days 2 \
@@ -28,12 +29,12 @@ http {
   scgi_temp_path temp;
   uwsgi_temp_path temp;
   server {
-    listen 127.0.0.1:18443 ssl;
+    listen 127.0.0.1:18443 ssl http2;
     ssl_protocols TLSv1.2 TLSv1.3;
     ssl_certificate cert.pem;
     ssl_certificate_key key.pem;
     root www;
-    limit_rate $rate;
+    $directives
   }
 }
 CONF

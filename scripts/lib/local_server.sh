@@ -16,7 +16,7 @@ trap 'exit 143' TERM
 
 port_answers() { (: </dev/tcp/127.0.0.1/18443) 2>/dev/null; }
 
-# start_server DIR [RATE]: see serve.sh.
+# start_server DIR [DIRECTIVES]: see serve.sh.
 start_server() {
   grep -qxF "KYV_PATCH_BASE_URL:STRING=$base_url" build/release/CMakeCache.txt ||
     die "build/release is configured for another server than $base_url."

@@ -49,6 +49,10 @@ void CurlTransfer::Configure() {
   handle_->Set(CURLOPT_ERRORBUFFER, errorText_.data());
   handle_->Set(CURLOPT_TIMEOUT_MS, static_cast<long>(get_.timeout.count()));
 
+  // Over HTTP/2, libcurl 7.88 fails a request that crosses the server's notice that it retires the
+  // connection, multiplexed or not. Over HTTP/1.1 it sends such a request again.
+  handle_->Set(CURLOPT_HTTP_VERSION, long{CURL_HTTP_VERSION_1_1});
+
   handle_->Set(CURLOPT_PROTOCOLS_STR, "https,file");
   handle_->Set(CURLOPT_REDIR_PROTOCOLS_STR, "https");
   handle_->Set(CURLOPT_FOLLOWLOCATION, 1L);

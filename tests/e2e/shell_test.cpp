@@ -36,8 +36,9 @@ class Shell : public Test {
             ComputeSha256Hex(AsBytes("Fresh news.")) + "\"}]}");
   }
 
-  void StartServer() {
-    server.emplace(std::vector<std::string>{SourceDir() / "scripts/serve.sh", folder / "server"});
+  void StartServer(const std::string& directives = {}) {
+    server.emplace(
+        std::vector<std::string>{SourceDir() / "scripts/serve.sh", folder / "server", directives});
     ASSERT_TRUE(Eventually([&] { return Files::Exists(folder / "server/nginx.pid"); }))
         << server->Output();
   }
@@ -86,6 +87,29 @@ TEST_F(Shell, UpdatesOnceAndThenAsksOnlyForTheManifest) {
                                            "/patch_u6/ui/sample/news.txt"));
   EXPECT_THAT(Play(), updated);
   EXPECT_THAT(TakeRequests(1), ElementsAre("/patch_u6/manifest.json"));
+}
+
+TEST_F(Shell, NoRequestFailsWhenAnHttp2ServerRetiresItsConnections) {
+  std::vector<std::string> entries;
+  for (int i = 0; i < 400; ++i) {
+    Put(site / "ui" / std::to_string(i), std::string(4096, 'x'));
+    entries.push_back(R"({"path":")" + std::to_string(i) + "\"}");
+  }
+  Put(site / "manifest.json", R"({"uiFiles":[)" + Text::Join(entries, ",") + "]}");
+
+  // When they are busy, and when they are idle.
+  for (const char* retiring : {"keepalive_requests 10;", "keepalive_timeout 1ms;"}) {
+    SCOPED_TRACE(retiring);
+    std::filesystem::remove_all(store);
+    StartServer(retiring);
+    ASSERT_EQ(
+        RunCommand({"curl", "--silent", "--cacert", folder / "server/cert.pem", "--output",
+                    "/dev/null", "--write-out", "%{http_version}", "https://localhost:18443"}),
+        "2");
+    Play();
+    EXPECT_THAT(Snapshot(store / "ui"), SizeIs(entries.size()));
+    server.reset();
+  }
 }
 
 TEST_F(Shell, RollsACrashingReleaseBackAtTheThirdStart) {
