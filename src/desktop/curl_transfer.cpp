@@ -3,7 +3,9 @@
 #include <openssl/ssl.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
+#include <utility>
 
 #include "desktop/x509_der.h"
 #include "platform/large_buffer.h"
@@ -48,6 +50,8 @@ void CurlTransfer::Configure() {
   handle_->Set(CURLOPT_URL, get_.url.c_str());
   handle_->Set(CURLOPT_ERRORBUFFER, errorText_.data());
   handle_->Set(CURLOPT_TIMEOUT_MS, static_cast<long>(get_.timeout.count()));
+  // This goes by the announced length alone. `Append` counts what comes.
+  handle_->Set(CURLOPT_MAXFILESIZE_LARGE, curl_off_t{get_.maxBodyBytes});
 
   // Over HTTP/2, libcurl 7.88 fails a request that crosses the server's notice that it retires the
   // connection, multiplexed or not. Over HTTP/1.1 it sends such a request again.
@@ -60,8 +64,8 @@ void CurlTransfer::Configure() {
 
   const curl_write_callback onData = [](char* data, size_t, size_t size, void* self) -> size_t {
     try {
-      static_cast<CurlTransfer*>(self)->Append(AsBytes({data, size}));
-      return size;
+      const bool taken = static_cast<CurlTransfer*>(self)->Append(AsBytes({data, size}));
+      return taken ? size : CURL_WRITEFUNC_ERROR;
     } catch (const std::exception&) {
       return CURL_WRITEFUNC_ERROR;
     }
@@ -103,7 +107,11 @@ void CurlTransfer::TrustHandler() {
   handle_->Set(CURLOPT_CAPATH, nullptr);
 }
 
-void CurlTransfer::Append(ByteView data) {
+bool CurlTransfer::Append(ByteView data) {
+  const std::size_t size = body_.size() + data.size();
+  outgrewLimit_ = std::cmp_greater(size, get_.maxBodyBytes);
+  if (outgrewLimit_) return false;
+
   if (body_.empty()) {
     curl_off_t length = 0;
     curl_easy_getinfo(handle_->Get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
@@ -111,8 +119,11 @@ void CurlTransfer::Append(ByteView data) {
     body_.reserve(std::clamp<curl_off_t>(length, 0, MaxReservedBytes));
     PrepareToFill(body_.data(), body_.capacity());
   }
+  // Doubling from any other size could copy a body just short of its limit, and so hold it twice.
+  if (size > body_.capacity()) body_.reserve(std::bit_ceil(size));
   body_.insert(body_.end(), data.begin(), data.end());
   received_ = std::ssize(body_);
+  return true;
 }
 
 void CurlTransfer::Finish(CURLcode result) {
@@ -120,7 +131,10 @@ void CurlTransfer::Finish(CURLcode result) {
   curl_easy_getinfo(handle_->Get(), CURLINFO_RESPONSE_CODE, &status);
   response_.status = static_cast<int>(status);
 
-  if (result != CURLE_OK) {
+  if (result == CURLE_FILESIZE_EXCEEDED || outgrewLimit_) {
+    response_.error =
+        "The response is larger than the limit of " + std::to_string(get_.maxBodyBytes) + " bytes";
+  } else if (result != CURLE_OK) {
     response_.error = errorText_[0] ? errorText_.data() : curl_easy_strerror(result);
   } else if (status >= FirstErrorStatus) {
     response_.error = "The server answered with status " + std::to_string(status);

@@ -35,12 +35,13 @@ class CurlTransfer {
   void Configure();
   void TrustSystemStore();
   void TrustHandler();
-  void Append(ByteView data);
+  bool Append(ByteView data);
 
   const HttpGet get_;
   std::array<char, CURL_ERROR_SIZE> errorText_{};
   std::optional<CurlHandle> handle_;
   Bytes body_;
+  bool outgrewLimit_ = false;
   HttpResponse response_;
 
   std::atomic<std::int64_t> received_ = 0;

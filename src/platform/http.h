@@ -24,6 +24,8 @@ struct HttpGet {
   /// For the whole request. Zero is no limit.
   std::chrono::milliseconds timeout{0};
   std::shared_ptr<CertificateHandler> certificateHandler;
+  /// The request fails once its body is announced as, or has grown, larger than this.
+  std::int64_t maxBodyBytes = std::int64_t{1} << 30;
 };
 
 struct HttpResponse {

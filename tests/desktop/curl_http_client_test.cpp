@@ -39,6 +39,8 @@ class Http : public Test {
                           {"/loop", Status("302 Found\r\nLocation: /loop")},
                           {"/plain", Status("302 Found\r\nLocation: http://localhost:1/ok")},
                           {"/local", Status("302 Found\r\nLocation: file:///etc/passwd")},
+                          {"/announced", {"HTTP/1.1 200 OK\r\nContent-Length: 1073741825\r\n\r\n"}},
+                          {"/unannounced", {"HTTP/1.1 200 OK\r\n\r\n" + std::string(50'001, 'x')}},
                           {"/cut", {half, true}},
                           {"/stall", {half}}}};
   Desktop::CurlHttpClient client;
@@ -46,7 +48,7 @@ class Http : public Test {
 
 TEST_F(Http, FetchesOverOneConnection) {
   for (const char* path : {"/ok", "/moved"}) {
-    const HttpResponse response = Get({server.Url(path)});
+    const HttpResponse response = Get({.url = server.Url(path), .maxBodyBytes = 4});
     EXPECT_EQ(response.error, "");
     EXPECT_EQ(response.status, 200);
     EXPECT_EQ(response.body, ToBytes(AsBytes("body")));
@@ -66,6 +68,10 @@ TEST_F(Http, AFailureHasAReasonAndNoBody) {
   } cases[] = {
       {{server.Url("/bad")}, "status 400", 400},
       {{server.Url("/cut")}, "4 bytes remaining", 200},
+      {{server.Url("/announced"), 10s}, "larger than the limit of 1073741824 bytes", 200},
+      {{server.Url("/unannounced"), 10s, nullptr, 50'000},
+       "larger than the limit of 50000 bytes",
+       200},
       {{server.Url("/loop")}, "redirects", 302},
       {{server.Url("/plain")}, "\"http\" not supported", 302},
       {{server.Url("/local")}, "\"file\" not supported", 302},

@@ -13,10 +13,11 @@
 namespace Kyv::Core {
 namespace {
 
-// The library parses and frees a document without recursion, but copies and prints it with. So a
-// parsed value is only ever looked at by reference, and no depth can overflow the stack.
 using Json = nlohmann::json;
 using OrderedJson = nlohmann::ordered_json;
+
+// A manifest is four deep. Each level costs the parser some eighty times the byte that opens it.
+constexpr int MaxDepth = 64;
 
 // The fields of each record in declared order, for reading and writing alike.
 
@@ -119,8 +120,27 @@ OrderedJson Write(T value) {
   }
 }
 
+// Only counts the brackets outside strings. What else is wrong, the parser finds.
+void CheckDepth(std::string_view text) {
+  int depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '"') {
+      inString = !inString;
+    } else if (inString) {
+      if (c == '\\') ++i;
+    } else if (c == '[' || c == '{') {
+      if (++depth > MaxDepth) throw FormatError("The document is nested too deeply.");
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+}
+
 template <typename Record>
 std::optional<Record> ParseRecord(std::string_view text) {
+  CheckDepth(text);
   std::optional<Record> record;
   try {
     if (!text.empty()) Read(Json::parse(text), "The document", record);

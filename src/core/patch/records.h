@@ -9,8 +9,9 @@
 // The patch server's manifest and the store's own records. Field names are the JSON keys.
 //
 // `Parse` ignores unknown keys, takes null for absent, drops absent list entries, and gives no
-// record for an empty text. Invalid JSON, a value of the wrong type and a number out of range are
-// a `FormatError`. An absent text or list reads as an empty one unless its field is optional.
+// record for an empty text. Invalid JSON, nesting more than 64 deep, a value of the wrong type and
+// a number out of range are a `FormatError`. An absent text or list reads as an empty one unless
+// its field is optional.
 namespace Kyv::Core {
 
 /// One module file for one platform.

@@ -46,7 +46,9 @@ std::string ManifestUrl(const std::string& baseUrl) {
 }
 
 Task<HttpResponse> RequestManifest(std::string baseUrl) {
-  const auto request = Host::Http().Send({ManifestUrl(baseUrl), ManifestTimeoutSeconds});
+  const auto request = Host::Http().Send({.url = ManifestUrl(baseUrl),
+                                          .timeout = ManifestTimeoutSeconds,
+                                          .maxBodyBytes = MaxManifestBytes});
   co_await *request;
   co_return request->TakeResponse();
 }

@@ -26,7 +26,6 @@ TEST_F(Records, ReadingSkipsWhatIsUnknownOrNull) {
 }
 
 TEST_F(Records, AnythingElseIsAFormatError) {
-  const std::string deep = std::string(1'000'000, '[') + std::string(1'000'000, ']');
   const std::string cases[] = {
       " ",
       "{",
@@ -43,12 +42,26 @@ TEST_F(Records, AnythingElseIsAFormatError) {
       R"({"uiFiles": [{"size": 9223372036854775808}]})",
       R"({"uiFiles": [{"path": 1}]})",
       R"({"storeUrlPc": "\ud800"})",
-      R"({"cores":)" + deep + "}",
   };
   for (const std::string& json : cases) {
     EXPECT_THROW(PatchManifest::Parse(json), FormatError) << json.substr(0, 60);
   }
-  EXPECT_TRUE(PatchManifest::Parse(R"({"ignored":)" + deep + "}"));
+}
+
+TEST_F(Records, NestingEndsAtSixtyFourAndIsJudgedBeforeParsing) {
+  const auto arrays = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+  const std::string tooDeep = "The document is nested too deeply.";
+  const std::pair<std::string, std::string> cases[] = {
+      {R"({"a":{},"b":)" + arrays(63) + R"(,"c":)" + arrays(63) + "}", "<no error>"},
+      {R"({"a":"\")" + arrays(100) + "\"}", "<no error>"},
+      {R"({"a":)" + arrays(64) + "}", tooDeep},
+      {R"({"a":"]\\","b":)" + arrays(64) + "}", tooDeep},
+      {std::string(1'000'000, '['), tooDeep},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ErrorOf<FormatError>([&] { PatchManifest::Parse(c.first); }), c.second)
+        << c.first.substr(0, 20);
+  }
 }
 
 TEST_F(Records, AreWrittenCompactlyInDeclaredOrder) {

@@ -42,6 +42,8 @@ TEST_F(Startup, InstallsANewModuleShowingEachStage) {
   ASSERT_THAT(http.Urls(), ElementsAre(Url("manifest.json?t=1800000000"), Url("mods/game.enc")));
   EXPECT_EQ(http.sent[0]->get.timeout, 15s);
   EXPECT_EQ(http.sent[1]->get.timeout, 30s);
+  EXPECT_EQ(http.sent[0]->get.maxBodyBytes, 16 << 20);
+  EXPECT_EQ(http.sent[1]->get.maxBodyBytes, 1 << 30);
   EXPECT_TRUE(http.sent[0]->released);
 
   http.sent[1]->received = 1572864;

@@ -57,6 +57,7 @@ TEST_F(UiSync, StoresFilesScrambledAndRecordsThemAsListed) {
               ElementsAre("base/ui/icons/my%20t%E1%BB%87p.png?v=" + icon.sha256->substr(0, 8),
                           "base/ui/b.txt?v=9"));
   EXPECT_EQ(http.sent[0]->get.timeout, std::chrono::seconds(30));
+  EXPECT_EQ(http.sent[0]->get.maxBodyBytes, 1 << 30);
   EXPECT_EQ(Cached("icons/my tệp.png"), "picture");
   EXPECT_NE(Content(UiDir() / "icons/my tệp.png"), "picture");
   EXPECT_EQ(Content(LocalUiManifestPath()), (LocalUiManifest{9, manifest.uiFiles}.ToJson()));
