@@ -34,6 +34,12 @@ void Write(const Path& path, ByteView content) {
   if (std::fclose(stream.release()) != 0) ThrowErrno(path);
 }
 
+void Rename(const Path& from, const Path& to) {
+  std::error_code error;
+  fs::rename(from, to, error);
+  if (error) throw FileError(to, error);
+}
+
 }  // namespace
 
 bool Exists(const Path& path) {
@@ -72,11 +78,15 @@ std::string ReadText(const Path& path) { return Text::DecodeDocument(Read(path))
 void Replace(const Path& path, ByteView content) {
   if (path.has_parent_path()) CreateFolders(path.parent_path());
   const Path part = Path(path) += ".part";
-  Write(part, content);
-
-  std::error_code error;
-  fs::rename(part, path, error);
-  if (error) throw FileError(path, error);
+  try {
+    Write(part, content);
+    Rename(part, path);
+  } catch (const FileError&) {
+    // On a full disk it holds the last free bytes, without which not even a small file fits.
+    std::error_code ignored;
+    if (Exists(part)) fs::remove(part, ignored);
+    throw;
+  }
 }
 
 void Delete(const Path& path) {

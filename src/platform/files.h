@@ -33,7 +33,7 @@ std::string ReadText(const Path& path);
 
 /// Writes the sibling `path` + ".part" and renames it over `path`, creating folders as needed.
 /// Wherever the process ends, `path` holds the old content or the new one. Nothing is flushed to
-/// disk, and a sibling left by a failure stays until the next write overwrites it.
+/// disk. A failure removes the sibling.
 void Replace(const Path& path, ByteView content);
 
 /// Does nothing when there is no such file.

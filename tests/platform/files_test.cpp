@@ -17,13 +17,14 @@ TEST(Files, ReplacingLeavesTheOneFile) {
   EXPECT_THAT(Snapshot(folder.path), ElementsAre(Pair("a/b/file", "new")));
 }
 
-TEST(Files, AShortWriteIsAnErrorAndKeepsTheOldFile) {
+TEST(Files, AShortWriteIsAnErrorAndLeavesOnlyTheOldFile) {
   const TempFolder folder;
   Put(folder / "file", "old");
   FillDiskFor(folder / "file");
   EXPECT_THAT(ErrorOf<FileError>([&] { Put(folder / "file", "new"); }),
               HasSubstr("file.part: No space left on device"));
   EXPECT_EQ(Content(folder / "file"), "old");
+  EXPECT_FALSE(Files::Exists(folder / "file.part"));
 }
 
 TEST(Files, AFolderIsNotAFile) {
@@ -32,6 +33,7 @@ TEST(Files, AFolderIsNotAFile) {
   EXPECT_FALSE(Files::Exists(folder / "inner"));
   EXPECT_THROW(Files::Read(folder / "inner"), FileError);
   EXPECT_THROW(Put(folder / "inner", "content"), FileError);
+  EXPECT_FALSE(Files::Exists(folder / "inner.part"));
   Files::Delete(folder / "inner");
   EXPECT_TRUE(Files::FolderExists(folder / "inner"));
 }

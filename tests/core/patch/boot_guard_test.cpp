@@ -82,6 +82,7 @@ TEST_F(BootGuard, StopsForAnUnwritableDigestButNotForAFailedRestore) {
 
   // A digest that has to be computed is given up silently.
   Files::Delete(ActiveMetaPath());
+  FillDiskFor(BadHashPath());
   FillDiskFor(ActiveDllPath());
   ApplyBootGuardIfNeeded();
   EXPECT_THAT(log.lines.back(), StartsWith("warning: [PatchManager] Restore last_good failed: "));
