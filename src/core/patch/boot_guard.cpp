@@ -35,22 +35,10 @@ void RemoveActivePatch() { PatchSlot::Active().Remove(); }
 
 void RestoreLastGoodUnlessBad() {
   const PatchSlot lastGood = PatchSlot::LastGood();
-  if (!lastGood.Exists() || Text::EqualsIgnoreCase(lastGood.Digest(), ReadBadHash())) return;
+  if (!lastGood.HasContent() || Text::EqualsIgnoreCase(lastGood.Digest(), ReadBadHash())) return;
 
   PatchSlot::Active().CopyFrom(lastGood);
   Log::Info("[PatchManager] Restored last_good patch.");
-}
-
-void KeepActiveAsLastGood() {
-  const PatchSlot active = PatchSlot::Active();
-  // Without one, it was the packed copy that booted.
-  if (!active.HasContent()) return;
-
-  const PatchSlot lastGood = PatchSlot::LastGood();
-  const std::string digest = active.RecordedDigest();
-  const bool alreadyKept = lastGood.Exists() && !digest.empty() &&
-                           Text::EqualsIgnoreCase(digest, lastGood.RecordedDigest());
-  if (!alreadyKept) lastGood.CopyFrom(active);
 }
 
 }  // namespace

@@ -52,11 +52,10 @@ void Verify(ByteView payload, const std::string& sha256) {
 }
 
 void Install(ByteView payload, const LocalDllMeta& record) {
-  const PatchSlot active = PatchSlot::Active();
   try {
     // A module whose last launch reached no good boot must not displace the one that did.
-    if (active.HasContent() && ReadBootFailCount() <= 0) PatchSlot::LastGood().CopyFrom(active);
-    active.Put(payload, AsBytes(record.ToJson()));
+    if (ReadBootFailCount() <= 0) KeepActiveAsLastGood();
+    PatchSlot::Active().Put(payload, AsBytes(record.ToJson()));
   } catch (const FileError& error) {
     Fail(error.what());
   }

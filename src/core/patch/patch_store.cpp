@@ -95,4 +95,16 @@ void PatchSlot::Remove() const {
   Files::Delete(meta_);
 }
 
+void KeepActiveAsLastGood() {
+  const PatchSlot active = PatchSlot::Active();
+  // Without one, it is the packed copy that runs.
+  if (!active.HasContent()) return;
+
+  const PatchSlot lastGood = PatchSlot::LastGood();
+  const std::string digest = active.RecordedDigest();
+  const bool alreadyKept = lastGood.HasContent() && !digest.empty() &&
+                           Text::EqualsIgnoreCase(digest, lastGood.RecordedDigest());
+  if (!alreadyKept) lastGood.CopyFrom(active);
+}
+
 }  // namespace Kyv::Core::PatchManager

@@ -66,4 +66,8 @@ class PatchSlot {
   Path meta_;
 };
 
+/// Copies the active patch to last_good, unless the records say that it is there already: the
+/// active file may have been damaged since. An empty module counts as none, on either side.
+void KeepActiveAsLastGood();
+
 }  // namespace Kyv::Core::PatchManager

@@ -112,6 +112,19 @@ TEST_F(BootGuard, AGoodBootKeepsTheActivePatchOnce) {
   EXPECT_EQ(ModuleIn(LastGoodDir()), "v2");
 }
 
+TEST_F(BootGuard, AnEmptiedLastGoodPatchIsNeverRestoredAndAGoodBootRepairsIt) {
+  Keep(ActiveDir(), "bad");
+  Keep(LastGoodDir(), "good");
+  Put(LastGoodDllPath(), "");
+  WriteBootFailCount(2);
+  ApplyBootGuardIfNeeded();
+  EXPECT_THAT(Snapshot(ActiveDir()), IsEmpty());
+
+  Keep(ActiveDir(), "good");
+  MarkBootSucceeded();
+  EXPECT_EQ(ModuleIn(LastGoodDir()), "good");
+}
+
 TEST_F(BootGuard, AModuleWithoutARecordDoesNotInheritOne) {
   Keep(LastGoodDir(), "v1");
   Put(ActiveDllPath(), PayloadOf("v2"));

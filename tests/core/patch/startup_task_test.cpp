@@ -226,6 +226,18 @@ TEST_F(Startup, ABadHotfixDoesNotCostTheLastGoodModule) {
   EXPECT_EQ(Start(), "good");
 }
 
+TEST_F(Startup, AnInstallCopiesTheActiveModuleOnlyWhenLastGoodLacksIt) {
+  Publish("v2");
+  for (const Path& spoilt : {ActiveDllPath(), LastGoodDllPath()}) {
+    Keep(ActiveDir(), "v1");
+    Keep(LastGoodDir(), "v1");
+    Put(spoilt, spoilt == ActiveDllPath() ? "damaged" : "");
+    WriteBootFailCount(0);
+    EXPECT_EQ(Start(), "v2");
+    EXPECT_EQ(ModuleIn(LastGoodDir()), "v1") << spoilt;
+  }
+}
+
 TEST_F(Startup, AnEmptiedActiveModuleIsFetchedAgainAndNeverKept) {
   Keep(LastGoodDir(), "v1");
   Keep(ActiveDir(), "v2");
