@@ -53,6 +53,11 @@ bool FolderExists(const Path& path) {
   return fs::is_directory(path, ignored);
 }
 
+bool IsLink(const Path& path) {
+  std::error_code ignored;
+  return fs::is_symlink(path, ignored);
+}
+
 std::uintmax_t Size(const Path& path) {
   std::error_code error;
   const std::uintmax_t size = fs::file_size(path, error);
@@ -77,7 +82,7 @@ std::string ReadText(const Path& path) { return Text::DecodeDocument(Read(path))
 
 void Replace(const Path& path, ByteView content) {
   if (path.has_parent_path()) CreateFolders(path.parent_path());
-  const Path part = Path(path) += ".part";
+  const Path part = Path(path) += PartSuffix;
   try {
     Write(part, content);
     Rename(part, path);
@@ -93,6 +98,12 @@ void Delete(const Path& path) {
   if (FolderExists(path)) return;
   std::error_code error;
   fs::remove(path, error);
+  if (error) throw FileError(path, error);
+}
+
+void DeleteTree(const Path& path) {
+  std::error_code error;
+  fs::remove_all(path, error);
   if (error) throw FileError(path, error);
 }
 

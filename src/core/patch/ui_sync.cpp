@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <set>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "core/patch/asset_crypt.h"
 #include "core/patch/patch_crypto.h"
@@ -23,7 +23,7 @@ namespace AssetCrypt = Assets::Scripts::Networks::AssetCrypt;
 using GameResources::Normalize;
 
 using FileList = std::vector<UiPatchFile>;
-using PathSet = std::unordered_set<std::string>;
+using PathSet = std::set<std::string>;
 
 // Ends the run because of one listed file.
 struct FileFailure {
@@ -55,6 +55,38 @@ PathSet StoredNames(const FileList& files) {
   return names;
 }
 
+bool HasAnyBelow(const PathSet& names, const std::string& folderName) {
+  const std::string prefix = folderName + '/';
+  const auto first = names.lower_bound(prefix);
+  return first != names.end() && first->starts_with(prefix);
+}
+
+// The file or link that stands where `name` needs a folder. A link counts even when it leads to a
+// folder, since what lies behind it is not the cache's to replace or remove.
+std::optional<std::string> ObstacleAbove(const Path& cache, const std::string& name) {
+  for (auto end = name.find('/'); end != std::string::npos; end = name.find('/', end + 1)) {
+    const Path above = cache / name.substr(0, end);
+    if (Files::IsLink(above) || Files::Exists(above)) return name.substr(0, end);
+  }
+  return std::nullopt;
+}
+
+// A path may turn from a file into a folder, or back, and the prune comes too late for that.
+void MakeWay(const Path& cache, const std::string& path, const PathSet& remoteSet) {
+  const std::string name = StoredName(path);
+  // That would be the cache itself.
+  if (name.empty()) return;
+
+  if (const auto obstacle = ObstacleAbove(cache, name)) {
+    if (remoteSet.contains(*obstacle)) throw FileFailure{path, *obstacle + " is listed as a file"};
+    Files::DeleteTree(cache / *obstacle);
+  }
+  for (const std::string& place : {name, name + Files::PartSuffix}) {
+    if (Files::FolderExists(cache / place) && !HasAnyBelow(remoteSet, place))
+      Files::DeleteTree(cache / place);
+  }
+}
+
 // The files to download, under their normalized paths. No cached file is read to decide.
 FileList Plan(const FileList& remoteFiles, const LocalUiManifest& local) {
   std::unordered_map<std::string, std::string> localDigests;
@@ -72,7 +104,8 @@ FileList Plan(const FileList& remoteFiles, const LocalUiManifest& local) {
     const auto recorded = localDigests.find(file.path);
     const bool current = recorded != localDigests.end() && file.sha256 &&
                          Text::EqualsIgnoreCase(recorded->second, *file.sha256) &&
-                         Files::Exists(folder / file.path);
+                         Files::Exists(folder / file.path) &&
+                         !ObstacleAbove(folder, StoredName(file.path));
     if (!current) toDownload.push_back(std::move(file));
   }
   return toDownload;
@@ -100,8 +133,12 @@ std::int64_t TotalSize(const FileList& files) {
 // Fetches and stores the planned files, a few at a time.
 class Downloads {
  public:
-  Downloads(std::string baseUrl, std::int32_t uiVersion, FileList toDownload)
-      : baseUrl_(std::move(baseUrl)), uiVersion_(uiVersion), toDownload_(std::move(toDownload)) {}
+  Downloads(std::string baseUrl, std::int32_t uiVersion, const PathSet& remoteSet,
+            FileList toDownload)
+      : baseUrl_(std::move(baseUrl)),
+        uiVersion_(uiVersion),
+        remoteSet_(remoteSet),
+        toDownload_(std::move(toDownload)) {}
   Downloads(const Downloads&) = delete;
   Downloads& operator=(const Downloads&) = delete;
   ~Downloads() { AbortAll(); }
@@ -158,6 +195,7 @@ class Downloads {
         !Text::EqualsIgnoreCase(expected, PatchCrypto::ComputeSha256Hex(body))) {
       throw FileFailure{file.path, "SHA-256 mismatch"};
     }
+    MakeWay(folder_, file.path, remoteSet_);
     AssetCrypt::Write(folder_ / file.path, body);
     ++doneCount_;
     doneBytes_ += std::ssize(body);
@@ -170,6 +208,7 @@ class Downloads {
 
   const std::string baseUrl_;
   const std::int32_t uiVersion_;
+  const PathSet& remoteSet_;
   const FileList toDownload_;
   const std::int64_t totalBytes_ = TotalSize(toDownload_);
   const Path folder_ = UiDir();
@@ -179,11 +218,10 @@ class Downloads {
   std::vector<Download> active_;
 };
 
-void Prune(const FileList& remoteFiles) {
+void Prune(const PathSet& remoteSet) {
   const Path folder = UiDir();
   if (!Files::FolderExists(folder)) return;
 
-  const PathSet remoteSet = StoredNames(remoteFiles);
   const std::size_t prefixLength = folder.string().size();
   try {
     for (const Path& file : Files::ListAll(folder)) {
@@ -199,7 +237,8 @@ Task<> Synchronise(std::string baseUrl, const PatchManifest& manifest, PatchSpla
   FileList toDownload = Plan(manifest.uiFiles, local);
   if (!toDownload.empty()) DropFromRecord(std::move(local), toDownload);
 
-  Downloads downloads(std::move(baseUrl), manifest.uiVersion, std::move(toDownload));
+  const PathSet remoteSet = StoredNames(manifest.uiFiles);
+  Downloads downloads(std::move(baseUrl), manifest.uiVersion, remoteSet, std::move(toDownload));
   while (!downloads.AreDone()) {
     downloads.Send();
     downloads.Collect();
@@ -207,7 +246,7 @@ Task<> Synchronise(std::string baseUrl, const PatchManifest& manifest, PatchSpla
     co_await NextFrame();
   }
 
-  Prune(manifest.uiFiles);
+  Prune(remoteSet);
   WriteTextAtomic(LocalUiManifestPath(),
                   LocalUiManifest{manifest.uiVersion, manifest.uiFiles}.ToJson());
   GameResources::ClearCache();

@@ -173,6 +173,48 @@ TEST_F(UiSync, AWithdrawnFileIsReplacedAfterAFailedRun) {
   }
 }
 
+TEST_F(UiSync, APathMayTurnFromAFileIntoAFolderAndBack) {
+  const UiPatchFile neighbour = Serve("ab/c", "1");
+  for (const char* path : {"a", "a/b/c", "a/b", "a", "a.part/b", "a"}) {
+    EXPECT_EQ(Sync({Serve(path, "1"), neighbour}), "");
+    EXPECT_THAT(Snapshot(UiDir()), UnorderedElementsAre(Key(path), Key("ab/c")));
+  }
+  // Over two releases, with only an empty folder left between them.
+  Sync({});
+  EXPECT_EQ(Sync({Serve("ab", "1")}), "");
+}
+
+TEST_F(UiSync, NothingMakesWayThatIsListedOrForAFileThatIsRefused) {
+  const UiPatchFile file = Serve("a", "1");
+  const UiPatchFile below = Serve("a/./b", "2");
+  for (const auto& [kept, other] : {std::pair{file, below}, {below, file}}) {
+    ASSERT_EQ(Sync({kept}), "");
+    const auto before = Snapshot(UiDir());
+    EXPECT_NE(Sync({kept, other}), "");
+    EXPECT_THAT(Sync({{other.path, 1, DigestOf("forged")}}), EndsWith("SHA-256 mismatch"));
+    EXPECT_NE(Sync({Serve(".", "the cache itself")}), "");
+    EXPECT_EQ(Snapshot(UiDir()), before);
+  }
+}
+
+TEST_F(UiSync, ALinkMakesWayButNotWhatItLeadsTo) {
+  const Path outside = app.folder / "outside";
+  Put(outside / "file", "mine");
+  Put(outside / "folder/file", "mine");
+  const auto before = Snapshot(outside);
+  for (const char* path : {"a", "a/link", "a/link/folder", "a/link/file/b", "a/link/file"}) {
+    // The record then vouches for the path, but not for what is behind the link.
+    Sync({Serve(path, "1")});
+    std::filesystem::remove_all(UiDir());
+    Files::CreateFolders(UiDir() / "a");
+    std::filesystem::create_directory_symlink(outside, UiDir() / "a/link");
+
+    EXPECT_EQ(Sync({Serve(path, "1")}), "");
+    EXPECT_EQ(Cached(path), "1");
+    EXPECT_EQ(Snapshot(outside), before) << path;
+  }
+}
+
 TEST_F(UiSync, ThePruneKeepsAFileListedWithAnEmptyOrDotSegment) {
   EXPECT_EQ(Sync({Serve("a//b", "1"), Serve("./a/./c", "2")}), "");
   EXPECT_THAT(Snapshot(UiDir()), ElementsAre(Key("a/b"), Key("a/c")));
