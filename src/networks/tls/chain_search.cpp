@@ -9,8 +9,6 @@
 namespace Assets::Scripts::Networks::TlsTrust {
 namespace {
 
-// Between the leaf and the anchor. Real chains have one or two.
-constexpr int MaxIntermediates = 6;
 // A peer can send certificates that all sign each other, and so offer paths without number. An
 // honest chain takes a handful of checks.
 constexpr int MaxSignatureChecks = 100;

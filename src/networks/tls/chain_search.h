@@ -7,6 +7,9 @@
 
 namespace Assets::Scripts::Networks::TlsTrust {
 
+/// Between the leaf and the anchor. Real chains have one or two.
+constexpr int MaxIntermediates = 6;
+
 /// A parsed certificate never changes, so threads share it without a lock.
 using CertList = std::vector<std::shared_ptr<const ParsedCert>>;
 

@@ -79,7 +79,9 @@ bool TrustStore::VerifyLeafCertificateForHost(ByteView certificateData,
     if (!leaf.IsValidAt(now) || !MatchesHost(leaf, expectedHost)) return false;
 
     bool ok = ChainsThroughLearnt(leaf);
-    if (!ok && allowLiveIntermediateFetch && TryFetchLiveIntermediates(expectedHost, port)) {
+    if (!ok && allowLiveIntermediateFetch) {
+      TryFetchLiveIntermediates(expectedHost, port);
+      // Whether or not it brought anything new: another thread may have been first to learn it.
       ok = ChainsThroughLearnt(leaf);
     }
     if (!ok && allowOsFallback && leaf.PublicKeyType == KeyType::Rsa) {
@@ -130,11 +132,10 @@ bool TrustStore::ChainsThroughLearnt(const ParsedCert& leaf) {
   return VerifyChainToPinnedRoots(leaf, pinned_, learnt, utcNow_());
 }
 
-// Starts a handshake only to see the server's chain. Returns whether any of it was new.
-bool TrustStore::TryFetchLiveIntermediates(const std::string& host, int port) {
-  bool addedAny = false;
+// Starts a handshake only to see the server's chain.
+void TrustStore::TryFetchLiveIntermediates(const std::string& host, int port) {
   const auto learnAndReject = [&](ByteView, const CertificateChain& chain, int) {
-    if (!chain.empty()) addedAny |= Learn(ParseIntermediates(std::span(chain).subspan(1)));
+    if (!chain.empty()) Learn(ParseIntermediates(std::span(chain).subspan(1)));
     return false;
   };
   try {
@@ -142,14 +143,20 @@ bool TrustStore::TryFetchLiveIntermediates(const std::string& host, int port) {
   } catch (...) {
     // The handshake always fails, at the latest by our own rejection.
   }
-  return addedAny;
 }
 
-bool TrustStore::Learn(const CertList& intermediates) {
-  const std::lock_guard lock(mapsLock_);
-  const std::size_t known = liveIntermediates_.size();
-  for (const auto& cert : intermediates) liveIntermediates_.try_emplace(cert->Sha256Hex, cert);
-  return liveIntermediates_.size() > known;
+// Whatever is kept takes part in every later search, whose signature checks are limited. So it goes
+// from the top of the chain down, and keeps only what the roots vouch for.
+void TrustStore::Learn(CertList intermediates) {
+  // No path from the server's leaf reaches further, and this bounds the cost of a fetch.
+  if (intermediates.size() > MaxIntermediates) intermediates.resize(MaxIntermediates);
+  std::ranges::reverse(intermediates);
+
+  for (const auto& cert : intermediates) {
+    if (!cert->IsCa || !ChainsThroughLearnt(*cert)) continue;
+    const std::lock_guard lock(mapsLock_);
+    liveIntermediates_.try_emplace(Sha256Hex(cert->TbsRaw), cert);
+  }
 }
 
 bool TrustStore::IsRemembered(const std::string& key, UtcTime now) {

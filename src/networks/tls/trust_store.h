@@ -36,8 +36,8 @@ class TrustStore {
   CertList ParseIntermediates(std::span<const Kyv::Bytes> chain) const;
 
   bool ChainsThroughLearnt(const ParsedCert& leaf);
-  bool TryFetchLiveIntermediates(const std::string& host, int port);
-  bool Learn(const CertList& intermediates);
+  void TryFetchLiveIntermediates(const std::string& host, int port);
+  void Learn(CertList intermediates);
 
   bool IsRemembered(const std::string& key, Kyv::UtcTime now);
   void Remember(const std::string& key, Kyv::UtcTime until);
@@ -53,7 +53,8 @@ class TrustStore {
 
   // Guards the two maps, and is never held during a search or a fetch.
   std::mutex mapsLock_;
-  // By digest.
+  // Only those that chain to a pinned root, by the digest of their signed part: anyone can vary the
+  // rest, and so make copies without number.
   std::map<std::string, CertList::value_type> liveIntermediates_;
   // By host and digest, the moment until which a success counts.
   std::unordered_map<std::string, Kyv::UtcTime> verifiedLeafCache_;

@@ -23,6 +23,19 @@ using testing::IsEmpty;
 
 constexpr sys_seconds Today = sys_days(2027y / March / 1);
 
+// The real client, with a say for the test before each connection.
+struct WatchedTls final : TlsClient {
+  std::unique_ptr<TlsStream> Connect(const std::string& host, int port,
+                                     TlsTimeouts timeouts) override {
+    if (beforeConnect) beforeConnect(timeouts);
+    return real.Connect(host, port, timeouts);
+  }
+  bool BuildsSystemChain(ByteView der) override { return real.BuildsSystemChain(der); }
+
+  Desktop::OpenSslTlsClient real;
+  std::function<void(TlsTimeouts)> beforeConnect;
+};
+
 class Trust : public testing::Test {
  protected:
   Trust() { clock.utc = Today; }
@@ -41,11 +54,16 @@ class Trust : public testing::Test {
     return store.VerifyLeafCertificateForHost(leaf.der, "localhost", port, false, true);
   }
 
+  // Asks about the first certificate of a server that sends `chain`.
+  bool AcceptsFrom(const std::vector<Certificate>& chain) {
+    return AcceptsFetching(chain[0], TlsServer(chain).Port());
+  }
+
   LogCapture log;
   FakeClock clock;
   const Certificate systemRoot = RootCa("system root");
   const SystemTrust systemTrust{systemRoot};
-  Desktop::OpenSslTlsClient tls;
+  WatchedTls tls;
   const Host::Installation installation{{.clock = &clock, .tls = &tls}};
 
   const Certificate root =
@@ -209,9 +227,11 @@ TEST_F(Trust, TheLiveFetchLearnsIntermediatesWithoutFinishingAHandshake) {
   // Were the server's own certificate learnt too, it could issue others.
   const Certificate leaf = ca.Issue({"localhost", "CA:TRUE"});
   const TlsServer server({leaf, ca, root});
-  EXPECT_FALSE(Accepts(leaf));
+  EXPECT_FALSE(
+      store.VerifyLeafCertificateForHost(leaf.der, "localhost", server.Port(), true, false));
   EXPECT_EQ(server.opened, 0);
 
+  EXPECT_FALSE(AcceptsFetching(RootCa("missing").IssueServer("localhost"), server.Port()));
   EXPECT_TRUE(AcceptsFetching(leaf, server.Port()));
   ASSERT_TRUE(Eventually([&] { return server.closed == 1; }));
   EXPECT_EQ(server.handshakesCompleted, 0);
@@ -219,6 +239,44 @@ TEST_F(Trust, TheLiveFetchLearnsIntermediatesWithoutFinishingAHandshake) {
 
   EXPECT_TRUE(Accepts(ca.IssueServer("localhost")));
   EXPECT_FALSE(Accepts(leaf.IssueServer("localhost")));
+}
+
+TEST_F(Trust, OneFetchLearnsAsManyIntermediatesAsAPathCanHold) {
+  std::vector<Certificate> chain = {root};
+  for (int level = 0; level < 7; ++level) {
+    chain.insert(chain.begin(), chain[0].IssueCa("level " + std::to_string(level)));
+  }
+  chain.insert(chain.begin(), chain[0].IssueServer("localhost"));
+  EXPECT_FALSE(AcceptsFrom(chain));
+  EXPECT_FALSE(Accepts(chain[7].IssueServer("localhost"))) << "The seventh was looked at.";
+
+  chain.erase(chain.begin());
+  chain[0] = chain[1].IssueServer("localhost");
+  EXPECT_TRUE(AcceptsFrom(chain));
+}
+
+TEST_F(Trust, AHostileFetchGetsNoGenuineServerRefused) {
+  const Certificate real = root.IssueCa("ca");
+  // The real issuer's name and key, under five that share theirs and so all sign each other.
+  const CertOptions twin{"twin", "CA:TRUE"};
+  const Certificate topTwin = RootCa("top").Issue(twin);
+  std::vector<Certificate> chain = {real.IssueServer("localhost"), real};
+  std::generate_n(std::back_inserter(chain), 5, [&] { return topTwin.Issue(twin); });
+  // Several copies, so that some copy is searched before the real one, whatever the order.
+  for (int copy = 0; copy < 20; ++copy) {
+    chain[1] = topTwin.Issue({.name = "ca", .basicConstraints = "CA:TRUE", .key = real.key});
+    EXPECT_FALSE(AcceptsFrom(chain));
+  }
+  EXPECT_TRUE(AcceptsFrom({real.IssueServer("localhost"), real}));
+}
+
+TEST_F(Trust, TheSearchIsRepeatedWhenAnotherCallWasFirstToLearn) {
+  const Certificate ca = root.IssueCa("missing");
+  tls.beforeConnect = [&, first = true](TlsTimeouts) mutable {
+    if (!std::exchange(first, false)) return;
+    EXPECT_TRUE(AcceptsFrom({ca.IssueServer("localhost"), ca}));
+  };
+  EXPECT_TRUE(AcceptsFrom({ca.IssueServer("localhost"), ca}));
 }
 
 TEST_F(Trust, TheLiveFetchGivesUpOnASilentOrAbsentPeer) {
@@ -256,9 +314,7 @@ TEST_F(Trust, ManyThreadsMayBeTheFirst) {
     thread = std::jthread([&] {
       together.arrive_and_wait();
       EXPECT_TRUE(Accepts(direct));
-      // Only the thread that was first to learn the intermediate is sure to succeed here.
-      AcceptsFetching(learnt, server.Port());
-      EXPECT_TRUE(Accepts(learnt));
+      EXPECT_TRUE(AcceptsFetching(learnt, server.Port()));
     });
   }
 }
