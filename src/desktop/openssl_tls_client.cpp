@@ -76,7 +76,7 @@ struct Verification {
 class Stream final : public TlsStream {
  public:
   Stream(SSL_CTX* context, const std::string& host, int port, TlsTimeouts timeouts)
-      : tcp_(host, port, timeouts), ssl_(SSL_new(context)) {
+      : tcp_(host, port, timeouts), handshakeTimeout_(timeouts.handshake), ssl_(SSL_new(context)) {
     Check(ssl_ != nullptr);
     SSL_set_bio(ssl_.get(), BIO_new(BIO_s_mem()), BIO_new(BIO_s_mem()));
     SSL_set_app_data(ssl_.get(), &verification_);
@@ -88,7 +88,8 @@ class Stream final : public TlsStream {
       Check(SSL_ctrl(ssl_.get(), SSL_CTRL_SET_TLSEXT_HOSTNAME, TLSEXT_NAMETYPE_host_name,
                      verification_.host.data()));
     }
-    Check(Drive([&] { return SSL_connect(ssl_.get()); }));
+    const Deadline deadline = Deadline::clock::now() + handshakeTimeout_;
+    Check(Drive([&] { return SSL_connect(ssl_.get()); }, deadline));
   }
 
   void Write(ByteView data) override {
@@ -105,38 +106,41 @@ class Stream final : public TlsStream {
   }
 
  private:
+  using Deadline = TcpConnection::Deadline;
+
   // Repeats an operation until it has the input it needs. False when the peer closed the stream.
   template <typename Operation>
-  bool Drive(Operation operation) {
+  bool Drive(Operation operation, Deadline deadline = Deadline::max()) {
     while (true) {
       ERR_clear_error();
       const int outcome = SSL_get_error(ssl_.get(), operation());
       if (verification_.error) std::rethrow_exception(verification_.error);
-      SendPending();
+      SendPending(deadline);
       if (outcome == SSL_ERROR_NONE) return true;
       if (outcome == SSL_ERROR_ZERO_RETURN) return false;
       Check(outcome == SSL_ERROR_WANT_READ);
-      ReceiveMore();
+      ReceiveMore(deadline);
     }
   }
 
-  void SendPending() {
+  void SendPending(Deadline deadline) {
     std::array<std::uint8_t, MaxRecordSize> buffer;
     std::size_t count = 0;
     while (BIO_read_ex(SSL_get_wbio(ssl_.get()), buffer.data(), buffer.size(), &count)) {
       for (ByteView rest(buffer.data(), count); !rest.empty();)
-        rest = rest.subspan(tcp_.Send(rest));
+        rest = rest.subspan(tcp_.Send(rest, deadline));
     }
   }
 
-  void ReceiveMore() {
+  void ReceiveMore(Deadline deadline) {
     std::array<std::uint8_t, MaxRecordSize> buffer;
-    std::size_t count = tcp_.Receive(buffer);
+    std::size_t count = tcp_.Receive(buffer, deadline);
     if (count == 0) throw NetworkError("The peer closed the connection.");
     Check(BIO_write_ex(SSL_get_rbio(ssl_.get()), buffer.data(), count, &count));
   }
 
   TcpConnection tcp_;
+  std::chrono::milliseconds handshakeTimeout_;
   Verification verification_;
   Owned<SSL, SSL_free> ssl_;
 };

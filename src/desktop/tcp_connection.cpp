@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 
@@ -42,31 +43,31 @@ TcpConnection::TcpConnection(const std::string& host, int port, TlsTimeouts time
   if (socket_ < 0) throw NetworkError("The peer closed the connection.");
 }
 
-std::size_t TcpConnection::WhenReady(short event, auto operation) {
+std::size_t TcpConnection::WhenReady(short event, Deadline deadline, auto operation) {
   using namespace std::chrono;
-  const auto deadline = steady_clock::now() + timeout_;
-  while (true) {
+  deadline = std::min(deadline, steady_clock::now() + timeout_);
+  // The time comes first, since a peer that never pauses must not escape it either.
+  for (auto now = steady_clock::now(); now < deadline; now = steady_clock::now()) {
     const ssize_t count = operation();
     if (count >= 0) return count;
     if (errno != EAGAIN && errno != EINTR) {
       throw NetworkError(std::generic_category().message(errno));
     }
 
-    const auto left = ceil<milliseconds>(deadline - steady_clock::now());
-    if (left.count() <= 0) throw NetworkError("The connection timed out.");
     pollfd watched{socket_, event, 0};
-    poll(&watched, 1, static_cast<int>(left.count()));
+    poll(&watched, 1, static_cast<int>(ceil<milliseconds>(deadline - now).count()));
   }
+  throw NetworkError("The connection timed out.");
 }
 
-std::size_t TcpConnection::Send(ByteView data) {
-  return WhenReady(POLLOUT, [&] {
+std::size_t TcpConnection::Send(ByteView data, Deadline deadline) {
+  return WhenReady(POLLOUT, deadline, [&] {
     return send(socket_, data.data(), data.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
   });
 }
 
-std::size_t TcpConnection::Receive(std::span<std::uint8_t> buffer) {
-  return WhenReady(POLLIN,
+std::size_t TcpConnection::Receive(std::span<std::uint8_t> buffer, Deadline deadline) {
+  return WhenReady(POLLIN, deadline,
                    [&] { return recv(socket_, buffer.data(), buffer.size(), MSG_DONTWAIT); });
 }
 

@@ -49,6 +49,8 @@ struct TlsTimeouts {
   std::chrono::milliseconds connect;
   /// For each send and each receive.
   std::chrono::milliseconds transfer;
+  /// For the whole handshake, which a peer could otherwise drag out a byte at a time.
+  std::chrono::milliseconds handshake = std::chrono::seconds(20);
 };
 
 class TlsClient {

@@ -1,5 +1,8 @@
 #include "desktop/openssl_tls_client.h"
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <array>
 #include <csignal>
 
@@ -60,6 +63,23 @@ TEST_F(TlsStreams, TheCallbackHasTheLastWord) {
   EXPECT_THROW(
       Connect(server)->Handshake("a.test", [](auto&&...) -> bool { throw std::range_error(""); }),
       std::range_error);
+}
+
+TEST_F(TlsStreams, APeerThatDripsBytesCannotHoldAHandshake) {
+  const Listener listener;
+  const auto stream = client.Connect("localhost", listener.port, {20s, 20s, 200ms});
+  // Begins a record of 16 KiB, and hangs up after two thousand bytes of it.
+  const std::jthread peer([&](const std::stop_token& stop) {
+    const int socket = accept(listener.socket, nullptr, nullptr);
+    for (const std::uint8_t byte : Hex("1603034000" + std::string(4000, '0'))) {
+      if (stop.stop_requested()) break;
+      send(socket, &byte, 1, MSG_NOSIGNAL);
+      std::this_thread::sleep_for(5ms);
+    }
+    close(socket);
+  });
+  EXPECT_EQ(ErrorOf<NetworkError>([&] { stream->Handshake("a.test", {}); }),
+            "The connection timed out.");
 }
 
 TEST_F(TlsStreams, CarriesDataAndSurvivesAPeerThatHangsUp) {

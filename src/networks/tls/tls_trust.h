@@ -22,8 +22,8 @@ bool ValidateSslStreamCertificate(Kyv::ByteView certificate, const Kyv::Certific
 /// for up to ten minutes.
 ///
 /// With `allowLiveIntermediateFetch`, missing intermediates are asked of the server at
-/// `expectedHost` and `port`, which can block for seconds. With `allowOsFallback`, an RSA leaf may
-/// chain to the system's trust store instead.
+/// `expectedHost` and `port`, which can block for up to 25 seconds. With `allowOsFallback`, an RSA
+/// leaf may chain to the system's trust store instead.
 bool VerifyLeafCertificateForHost(Kyv::ByteView certificateData, const std::string& expectedHost,
                                   int port, bool allowOsFallback, bool allowLiveIntermediateFetch);
 

@@ -281,6 +281,10 @@ TEST_F(Trust, TheSearchIsRepeatedWhenAnotherCallWasFirstToLearn) {
 
 TEST_F(Trust, TheLiveFetchGivesUpOnASilentOrAbsentPeer) {
   const Certificate leaf = root.IssueCa("missing").IssueServer("localhost");
+  tls.beforeConnect = [](TlsTimeouts timeouts) {
+    EXPECT_EQ(timeouts.transfer, 5s);
+    EXPECT_EQ(timeouts.handshake, 20s);
+  };
   const int closedPort = Listener().port;
   EXPECT_FALSE(AcceptsFetching(leaf, closedPort));
   EXPECT_FALSE(AcceptsFetching(leaf, 70000));
