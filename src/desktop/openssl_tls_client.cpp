@@ -43,6 +43,12 @@ CertificateChain BuiltChain(X509_STORE_CTX* context) {
   return chain;
 }
 
+// Outside a handshake, OpenSSL takes any key and any hash unless it is given a security level.
+bool VerifiesAtLevel(X509_STORE_CTX* context, int securityLevel) {
+  X509_VERIFY_PARAM_set_auth_level(X509_STORE_CTX_get0_param(context), securityLevel);
+  return X509_verify_cert(context) == 1;
+}
+
 // One handshake's certificate check. An exception must not pass through OpenSSL, so it waits here.
 struct Verification {
   static int Run(X509_STORE_CTX* context, void* /*unused*/) {
@@ -174,7 +180,7 @@ bool OpenSslTlsClient::BuildsSystemChain(ByteView certificateData) {
   const Owned<X509_STORE_CTX, X509_STORE_CTX_free> context(X509_STORE_CTX_new());
   const bool builds = certificate && context &&
                       X509_STORE_CTX_init(context.get(), store, certificate.get(), nullptr) &&
-                      X509_verify_cert(context.get()) == 1;
+                      VerifiesAtLevel(context.get(), SSL_CTX_get_security_level(Context()));
   ERR_clear_error();
   return builds;
 }

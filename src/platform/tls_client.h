@@ -62,7 +62,7 @@ class TlsClient {
                                              TlsTimeouts timeouts) = 0;
 
   /// Whether a chain builds from the certificate to the system's trust store, at the current time
-  /// and without revocation checks.
+  /// and without revocation checks. Its keys and hashes must be as strong as a handshake demands.
   virtual bool BuildsSystemChain(ByteView certificateData) = 0;
 };
 

@@ -48,8 +48,8 @@ Key EcKey(const char* curve) {
   return {EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", curve), EVP_PKEY_free};
 }
 
-Key RsaKey() {
-  return {EVP_PKEY_Q_keygen(nullptr, nullptr, "RSA", std::size_t{2048}), EVP_PKEY_free};
+Key RsaKey(std::size_t bits) {
+  return {EVP_PKEY_Q_keygen(nullptr, nullptr, "RSA", bits), EVP_PKEY_free};
 }
 
 Certificate Certificate::Issue(const CertOptions& options) const { return Make(options, this); }

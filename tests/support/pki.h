@@ -15,7 +15,7 @@ namespace Kyv::Testing {
 using Key = std::shared_ptr<EVP_PKEY>;
 
 Key EcKey(const char* curve = "P-256");
-Key RsaKey();
+Key RsaKey(std::size_t bits = 2048);
 
 struct CertOptions {
   std::string name;

@@ -61,7 +61,8 @@ class Trust : public testing::Test {
 
   LogCapture log;
   FakeClock clock;
-  const Certificate systemRoot = RootCa("system root");
+  const Certificate systemRoot =
+      SelfSigned({.name = "system root", .basicConstraints = "CA:TRUE", .key = RsaKey()});
   const SystemTrust systemTrust{systemRoot};
   WatchedTls tls;
   const Host::Installation installation{{.clock = &clock, .tls = &tls}};
@@ -293,7 +294,7 @@ TEST_F(Trust, TheLiveFetchGivesUpOnASilentOrAbsentPeer) {
   EXPECT_THAT(log.lines, IsEmpty());
 }
 
-TEST_F(Trust, TheSystemStoreVouchesForRsaLeavesOnly) {
+TEST_F(Trust, TheSystemStoreVouchesForStrongRsaLeavesOnly) {
   const auto accepts = [&](const Certificate& leaf, const char* host = "localhost") {
     return store.VerifyLeafCertificateForHost(leaf.der, host, 0, true, false);
   };
@@ -303,6 +304,12 @@ TEST_F(Trust, TheSystemStoreVouchesForRsaLeavesOnly) {
   EXPECT_FALSE(Accepts(systemRoot.Issue(rsa)));
   EXPECT_FALSE(accepts(SelfSigned(rsa)));
   EXPECT_FALSE(accepts(systemRoot.IssueServer("localhost")));
+
+  EXPECT_FALSE(accepts(systemRoot.Issue({.name = "localhost", .key = RsaKey(512)})));
+  for (const char* hash : {"MD5", "SHA1"}) {
+    EXPECT_FALSE(accepts(systemRoot.Issue({.name = "localhost", .key = rsa.key, .hash = hash})))
+        << hash;
+  }
 }
 
 TEST_F(Trust, ManyThreadsMayBeTheFirst) {
