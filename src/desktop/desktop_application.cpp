@@ -27,6 +27,13 @@ void Handle(int signal, void (*handler)(int)) {
   sigaction(signal, &action, nullptr);
 }
 
+// The loop may never come to look at the first one, as when a module hangs.
+void OnQuitSignal(int signal) {
+  if (!quitSignalled.exchange(true)) return;
+  Handle(signal, SIG_DFL);
+  std::raise(signal);
+}
+
 Path EnvironmentPath(const char* name) {
   const char* const value = std::getenv(name);
   return value ? value : "";
@@ -70,7 +77,7 @@ DesktopApplication::DesktopApplication(Path packedFolder)
       dataFolder_(DataFolder()),
       decimalSeparator_(UserDecimalSeparator()) {
   quitSignalled = false;
-  for (const int signal : {SIGINT, SIGTERM}) Handle(signal, [](int) { quitSignalled = true; });
+  for (const int signal : {SIGINT, SIGTERM}) Handle(signal, OnQuitSignal);
   // A closed log must not end the game. Unlike SIG_IGN, a handler is not passed on to a browser.
   Handle(SIGPIPE, [](int) {});
 }

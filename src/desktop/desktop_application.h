@@ -14,7 +14,8 @@ Path ExecutableFolder();
 /// control characters. Links come from the patch server, which must not start local programs.
 bool IsOpenableUrl(std::string_view url);
 
-/// It also takes over SIGINT and SIGTERM, which then quit in good order.
+/// It also takes over SIGINT and SIGTERM, which then quit in good order. A second signal ends the
+/// process at once.
 class DesktopApplication final : public Application {
  public:
   explicit DesktopApplication(Path packedFolder);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace Kyv::Desktop {
@@ -13,19 +14,31 @@ namespace {
 constexpr PixelPoint InitialSize{1280, 720};
 constexpr PixelPoint SmallestSize{480, 270};
 
+[[noreturn]] void Fail(const std::string& reason) {
+  throw std::runtime_error("Cannot open a window: " + reason);
+}
+
+// Left to itself, SDL settles for a driver that shows nothing. Given names, it tries only those.
+bool FellBackToNoDisplay() {
+  const char* const askedFor = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (askedFor && *askedFor) return false;
+  const std::string_view driver = SDL_GetCurrentVideoDriver();
+  return driver == "offscreen" || driver == "dummy" || driver == "evdev";
+}
+
 std::shared_ptr<SDL_Window> OpenWindow() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
 
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) Fail(SDL_GetError());
+  if (FellBackToNoDisplay()) Fail("there is no display.");
+
   SDL_Window* const window =
-      SDL_Init(SDL_INIT_VIDEO) != 0
-          ? nullptr
-          : SDL_CreateWindow("Kyv", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, InitialSize.x,
-                             InitialSize.y, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (!window) throw std::runtime_error(std::string("Cannot open a window: ") + SDL_GetError());
-  SDL_SetWindowMinimumSize(window, SmallestSize.x, SmallestSize.y);
+      SDL_CreateWindow("Kyv", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, InitialSize.x,
+                       InitialSize.y, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window) Fail(SDL_GetError());
 
   return {window, [](SDL_Window* open) {
             SDL_DestroyWindow(open);
@@ -35,7 +48,10 @@ std::shared_ptr<SDL_Window> OpenWindow() {
 
 }  // namespace
 
-SdlWindow::SdlWindow() : window_(OpenWindow()), canvas_(window_.get()) {}
+SdlWindow::SdlWindow() : window_(OpenWindow()), canvas_(window_.get()) {
+  // Only now, since a renderer may make the system's window anew, without its limits.
+  SDL_SetWindowMinimumSize(window_.get(), SmallestSize.x, SmallestSize.y);
+}
 
 void SdlWindow::NeverSleep() { SDL_DisableScreenSaver(); }
 

@@ -135,6 +135,27 @@ TEST_F(Shell, AModuleCallsTheTrustLibraryInTheBinary) {
   EXPECT_EQ(shell.Stop(SIGINT), 0);
 }
 
+TEST_F(Shell, ASecondSignalEndsAModuleThatHangs) {
+  Publish(Pack("tests/hanging_game.so"));
+  StartServer();
+  Process shell = Launch();
+  ASSERT_TRUE(shell.WaitForOutput("hanging"));
+  shell.Signal(SIGINT);
+  // Either may be the second to arrive.
+  EXPECT_THAT(shell.Stop(SIGTERM), AnyOf(-SIGINT, -SIGTERM));
+}
+
+TEST_F(Shell, WithoutADisplayItSaysSoAndFails) {
+  const ScopedEnv noX11("DISPLAY", std::nullopt);
+  const ScopedEnv noWayland("WAYLAND_DISPLAY", folder / "none");
+  for (const std::optional<std::string>& name : {std::optional<std::string>(), {""}}) {
+    const ScopedEnv anyDriver("SDL_VIDEODRIVER", name);
+    Process shell = Launch();
+    EXPECT_EQ(shell.Wait(), EXIT_FAILURE);
+    EXPECT_THAT(shell.Output(), EndsWith("Cannot open a window: there is no display.\n"));
+  }
+}
+
 // The shell in a window of 1280 by 720 that fills a virtual screen, under a real pointer.
 class ShellWindow : public Shell {
  protected:
@@ -169,6 +190,17 @@ class ShellWindow : public Shell {
   const ScopedEnv renderer{"SDL_RENDER_DRIVER", "software"};
   const ScopedEnv framebuffer{"SDL_FRAMEBUFFER_ACCELERATION", "0"};
 };
+
+TEST_F(ShellWindow, TheWindowManagerIsToldTheMinimumSize) {
+  // This is the renderer for which the window is made anew.
+  const ScopedEnv openGl("SDL_RENDER_DRIVER", "opengl");
+  Process shell = Launch();
+  ASSERT_TRUE(Eventually([&] { return Files::FolderExists(store); })) << shell.Output();
+  EXPECT_TRUE(Eventually([] {
+    const std::string hints = RunCommand({"xprop", "-name", "Kyv", "WM_NORMAL_HINTS"});
+    return hints.find("minimum size: 480 by 270") != std::string::npos;
+  }));
+}
 
 TEST_F(ShellWindow, RetrySucceedsOnceTheServerIsUp) {
   Publish(Pack("sample/sample_game_2.so"));

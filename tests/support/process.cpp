@@ -59,8 +59,12 @@ int Process::Wait() {
   return *status_;
 }
 
-int Process::Stop(int signal) {
+void Process::Signal(int signal) {
   if (IsRunning()) kill(pid_, signal);
+}
+
+int Process::Stop(int signal) {
+  Signal(signal);
   return Wait();
 }
 

@@ -25,6 +25,7 @@ class Process {
   bool IsRunning();
   /// Its exit code, or the negated signal that ended it.
   int Wait();
+  void Signal(int signal);
   int Stop(int signal);
 
  private:
