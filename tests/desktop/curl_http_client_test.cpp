@@ -123,6 +123,10 @@ TEST_F(Http, AHandlersVerdictCountsForItsOwnRequestOnly) {
   // Nor does an open, trusted connection get a request past its handler.
   EXPECT_TRUE(Get({server.Url("/ok")}).Succeeded());
   EXPECT_FALSE(Get({server.Url("/ok"), {}, pin}).Succeeded());
+
+  const auto broken =
+      std::make_shared<Handler>([](ByteView) -> bool { throw std::runtime_error("broken"); });
+  EXPECT_FALSE(Get({server.Url("/ok"), {}, broken}).Succeeded());
 }
 
 TEST_F(Http, AHandlerThatBlocksHoldsUpNothingElse) {

@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include "platform/text.h"
+
 namespace Kyv::Testing {
 namespace {
 
@@ -11,6 +13,23 @@ std::string Describe(std::string_view kind, Rect rect, std::string_view text) {
   out << kind << '(' << rect.x << ' ' << rect.y << ' ' << rect.width << ' ' << rect.height << ')';
   if (!text.empty()) out << ' ' << text;
   return out.str();
+}
+
+std::string Look(Color color) {
+  return Text::ToHex(
+      Bytes{ToChannel(color.r), ToChannel(color.g), ToChannel(color.b), ToChannel(color.a)});
+}
+
+std::string Look(const Texture& texture) {
+  const auto& image = texture.Uploaded();
+  if (!image || image->rgba.empty()) return "nothing";
+  return Text::ToHex(ByteView(image->rgba).first(Image::Channels));
+}
+
+std::string Look(const GuiStyle& style) {
+  return std::to_string(style.fontSize) + (style.fontStyle == FontStyle::Bold ? " bold" : "") +
+         (style.alignment == Alignment::MiddleCenter ? " centred" : "") +
+         (style.wordWrap ? " wrapped " : " ") + Look(style.textColor);
 }
 
 class FakeRequest final : public HttpRequest {
@@ -31,17 +50,20 @@ class FakeRequest final : public HttpRequest {
 
 }  // namespace
 
-void FakeGui::DrawTexture(Rect rect, const Texture& /*texture*/, ScaleMode mode) {
+void FakeGui::DrawTexture(Rect rect, const Texture& texture, ScaleMode mode) {
   drawn.push_back(Describe(mode == ScaleMode::Stretch ? "fill" : "fit", rect, ""));
+  looks.push_back(Look(texture) + " * " + Look(tint));
   lastMatrix = matrix;
 }
 
-void FakeGui::Label(Rect rect, std::string_view text, const GuiStyle& /*style*/) {
+void FakeGui::Label(Rect rect, std::string_view text, const GuiStyle& style) {
   drawn.push_back(Describe("label", rect, text));
+  looks.push_back(Look(style) + " * " + Look(tint));
 }
 
-bool FakeGui::Button(Rect rect, std::string_view text, const GuiStyle& /*style*/) {
+bool FakeGui::Button(Rect rect, std::string_view text, const GuiStyle& style) {
   drawn.push_back(Describe("button", rect, text));
+  looks.push_back(Look(style) + " * " + Look(tint));
   if (text != click) return false;
   click.clear();
   return true;

@@ -55,7 +55,7 @@ struct FakeScreen final : Screen {
   bool landscapeLeft = false;
 };
 
-/// Writes down what is drawn, as "label(40 472.4 1200 36) text".
+/// Writes down what is drawn, as "label(40 472.4 1200 36) text", and how it looks.
 struct FakeGui final : Gui {
   GuiStyle DefaultLabelStyle() const override { return {}; }
   GuiStyle DefaultButtonStyle() const override { return {}; }
@@ -64,6 +64,9 @@ struct FakeGui final : Gui {
   bool Button(Rect rect, std::string_view text, const GuiStyle& style) override;
 
   std::vector<std::string> drawn;
+  /// Colours as RRGGBBAA. A texture is "<first uploaded pixel> * <tint>", and a text is
+  /// "<size> [bold] [centred] [wrapped] <colour> * <tint>".
+  std::vector<std::string> looks;
   GuiMatrix lastMatrix;
   /// The label of the button to click, once.
   std::string click;

@@ -11,6 +11,7 @@ using namespace testing;
 struct Script {
   std::vector<std::string> calls;
   std::string throwIn;
+  std::function<void()> duringStart;
   ByteView image;
   Bytes imageWhenInitialised;
 } script;
@@ -25,6 +26,7 @@ void Note(const std::string& call) {
 struct Game final : IGameRuntime {
   void Start(SceneObject& /*host*/, float size, std::int32_t height) override {
     SceneObject::StartTask(Work());
+    if (script.duringStart) script.duringStart();
     Note("Start " + std::to_string(std::lround(size)) + " " + std::to_string(height));
   }
   void Update() override { Note("Update"); }
@@ -104,7 +106,7 @@ TEST_F(Boot, StartsTheModuleFromWipedBytesAndForwardsEverything) {
 }
 
 TEST_F(Boot, TheBootIsGoodOnceAfterThreeSecondsAndAnUpdateThatReturns) {
-  clock.seconds = 10;
+  script.duringStart = [&] { clock.seconds = 10; };
   SceneObject& entry = Open();
   clock.seconds = 12.9;
   entry.Update();
@@ -162,6 +164,7 @@ TEST_F(Boot, RetryAfterAFatalErrorStartsOneNewTask) {
   CallEverything();
   EXPECT_EQ(log.lines.back(), "error: [Bootstrap] Fatal patch error: " + text);
   EXPECT_THAT(gui.drawn, Contains(EndsWith(text)));
+  EXPECT_THAT(gui.drawn, Contains(StartsWith("button")).Times(1));
 
   // The new task stops at its own error box, whose retry must not start a third.
   http.served.clear();

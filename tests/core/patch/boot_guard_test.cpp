@@ -112,6 +112,13 @@ TEST_F(BootGuard, AGoodBootKeepsTheActivePatchOnce) {
   EXPECT_EQ(ModuleIn(LastGoodDir()), "v2");
 }
 
+TEST_F(BootGuard, AGoodBootOfThePackedCopyForgetsTheBadDigestToo) {
+  Put(BadHashPath(), "digest");
+  WriteBootFailCount(1);
+  MarkBootSucceeded();
+  EXPECT_THAT(Snapshot(HotPatchRoot()), ElementsAre(Pair("boot_guard.txt", "0")));
+}
+
 TEST_F(BootGuard, AnEmptiedLastGoodPatchIsNeverRestoredAndAGoodBootRepairsIt) {
   Keep(ActiveDir(), "bad");
   Keep(LastGoodDir(), "good");

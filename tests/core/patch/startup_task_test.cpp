@@ -89,7 +89,8 @@ TEST_F(Startup, AsksOnlyForTheManifestWhenThereIsNothingNew) {
 }
 
 TEST_F(Startup, EndsAtTheForcedUpdateBox) {
-  ServeManifest(R"({"minCoreVersion":3,"storeUrlPc":"https://store","uiFiles":[{"path":"a"}]})");
+  ServeManifest(R"({"minCoreVersion":3,"storeUrlPc":"https://store","uiFiles":[{"path":"a"}],)"
+                R"("cores":[{"coreVersion":2,"win64":{"file":"f","sha256":"d"}}]})");
   EXPECT_EQ(Start(), std::nullopt);
   EXPECT_TRUE(splash->IsForceUpdate());
   EXPECT_EQ(splash->ForceUpdateMessage(),
@@ -175,7 +176,7 @@ TEST_F(Startup, ADownloadThatFailsItsChecksLeavesTheStoreAlone) {
   PatchSlot::Active().Remove();
   Start();
   ExpectBox(_, false);
-  Publish("v2");
+  Offer(PayloadOf("v2"), Text::ToUpper(DigestOf(PayloadOf("v2"))));
   EXPECT_EQ(Click(splash->OnRetryClicked), "v2");
 }
 

@@ -93,6 +93,9 @@ TEST_F(UiSync, WithNothingToFetchItPrunesWithinItsFirstStep) {
   EXPECT_TRUE(tasks.IsIdle());
   EXPECT_FALSE(splash.Visible);
   EXPECT_THAT(Snapshot(UiDir()), ElementsAre(Key("a/kept")));
+
+  Begin({});
+  EXPECT_THAT(Snapshot(UiDir()), IsEmpty());
 }
 
 TEST_F(UiSync, KeepsFourInFlightAndRefillsAtTheNextStep) {

@@ -100,6 +100,7 @@ TEST_F(Resources, EachBorderGetsItsOwnSpriteOverOneTexture) {
 
 TEST_F(Resources, ClearingDestroysOnlyWhatTheServiceMade) {
   resources.textures["broken"] = builtIn;
+  resources.textures["unpatched"] = builtIn;
   resources.sprites["unpatched"] = std::make_shared<Sprite>(builtIn);
   Patch("broken.png", "not an image");
   Patch("good.png", "image:4");
@@ -117,6 +118,12 @@ TEST_F(Resources, ClearingDestroysOnlyWhatTheServiceMade) {
   EXPECT_FALSE(IsAlive(overBuiltIn));
   EXPECT_TRUE(IsAlive(builtIn));
   EXPECT_TRUE(IsAlive(unpatched));
+
+  // The built-in ones are forgotten all the same, so that a patch shows.
+  Patch("broken.png", "image:5");
+  Patch("unpatched.png", "image:6");
+  EXPECT_EQ(LoadTexture2D("broken")->Width(), 5);
+  EXPECT_EQ(LoadSprite("unpatched", {1, 1, 1, 1})->rect.width, 6);
 }
 
 }  // namespace

@@ -9,10 +9,15 @@ namespace {
 using namespace Core;
 using namespace testing;
 
+constexpr auto BackgroundLook = "ffffffff * 0d121fff";
+constexpr auto TitleLook = "20 bold centred wrapped f2f5fcff * ffffffff";
+constexpr auto SubLook = "15 centred wrapped c2d1ebff * ffffffff";
+
 class Splash : public HostTest {
  protected:
   std::vector<std::string> Draw(const char* click = "") {
     gui.drawn.clear();
+    gui.looks.clear();
     gui.click = click;
     splash.Draw();
     return gui.drawn;
@@ -32,6 +37,8 @@ TEST_F(Splash, DrawsTheProgressViewAndLeavesTheGuiAsItWas) {
   EXPECT_THAT(Draw(), ElementsAre("fill(0 0 1280 720)", "fit(460 100.8 360 180)",
                                   "label(40 472.4 1200 36) status", "fill(360 518.4 560 18)",
                                   "fill(362 520.4 278 14)", "label(40 544.4 1200 30) detail"));
+  EXPECT_THAT(gui.looks, ElementsAre(BackgroundLook, EndsWith("* ffffffff"), TitleLook,
+                                     "ffffffff * 29364dff", "ffffffff * f5a624ff", SubLook));
   EXPECT_EQ(gui.lastMatrix, (GuiMatrix{1.5F, 1.5F}));
   EXPECT_EQ(gui.matrix, (GuiMatrix{2, 3}));
   EXPECT_EQ(gui.tint, (Color{1, 0, 0, 1}));
@@ -73,6 +80,8 @@ TEST_F(Splash, TheErrorBoxRaisesItsEvents) {
               ElementsAre("fill(0 0 1280 720)", "fill(370 274.4 540 230)", "fill(370 274.4 540 3)",
                           "label(390 292.4 500 34) Không thể cập nhật dữ liệu",
                           "label(394 334.4 492 92) body", "button(530 446.4 220 40) Thử lại"));
+  EXPECT_THAT(gui.looks, ElementsAre(BackgroundLook, "ffffffff * 1a2438f5", "ffffffff * f5a624e5",
+                                     TitleLook, SubLook, "16 bold ffffffff * ffffffff"));
   splash.ShowError("body", true);
   EXPECT_THAT(Draw("Chơi bản hiện tại"),
               IsSupersetOf({"button(390 446.4 240 40) Thử lại",
@@ -83,7 +92,8 @@ TEST_F(Splash, TheErrorBoxRaisesItsEvents) {
 TEST_F(Splash, TheForcedUpdateBoxOpensTheStoreOrQuits) {
   splash.ShowError("earlier", true);
   splash.ShowForceUpdate("body", "");
-  EXPECT_THAT(Draw("Cập nhật ngay"), Contains(EndsWith("Yêu cầu cập nhật mới")));
+  EXPECT_THAT(Draw("Cập nhật ngay"), IsSupersetOf({"label(390 292.4 500 34) Yêu cầu cập nhật mới",
+                                                   "label(394 334.4 492 92) body"}));
   splash.ShowForceUpdate("body", "https://store");
   Draw("Cập nhật ngay");
   EXPECT_THAT(app.openedUrls, ElementsAre("https://store"));

@@ -4,6 +4,7 @@
 
 #include "desktop/curl_http_client.h"
 #include "desktop/openssl_tls_client.h"
+#include "desktop/x509_der.h"
 #include "networks/tls/bundled_certificates.h"
 #include "networks/tls/bundled_root_certificate_handler.h"
 #include "networks/tls/host_match.h"
@@ -269,6 +270,24 @@ TEST_F(Trust, AHostileFetchGetsNoGenuineServerRefused) {
     EXPECT_FALSE(AcceptsFrom(chain));
   }
   EXPECT_TRUE(AcceptsFrom({real.IssueServer("localhost"), real}));
+}
+
+TEST_F(Trust, CopiesOfAGenuineIntermediateDoNotCrowdOutItsSuccessor) {
+  Certificate successor = root.IssueCa("ca");
+  while (Sha256Hex(successor.der) < "8") successor = root.IssueCa("ca");
+
+  // They differ in their signatures alone, and their digests sort first.
+  Certificate copy = root.IssueCa("ca");
+  const auto resigned = ReadX509(copy.der);
+  const Certificate stray = RootCa("ca").IssueServer("localhost");
+  for (int fetches = 0; fetches < 100;) {
+    X509_sign(resigned.get(), root.key.get(), EVP_sha256());
+    copy.der = Desktop::ToDer(resigned.get());
+    if (Sha256Hex(copy.der) > "8") continue;
+    EXPECT_FALSE(AcceptsFrom({stray, copy}));
+    ++fetches;
+  }
+  EXPECT_TRUE(AcceptsFrom({successor.IssueServer("localhost"), successor}));
 }
 
 TEST_F(Trust, TheSearchIsRepeatedWhenAnotherCallWasFirstToLearn) {
