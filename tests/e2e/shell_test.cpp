@@ -36,6 +36,15 @@ class Shell : public Test {
             ComputeSha256Hex(AsBytes("Fresh news.")) + "\"}]}");
   }
 
+  void PublishFiles(int count) {
+    std::vector<std::string> entries;
+    for (int i = 0; i < count; ++i) {
+      Put(site / "ui" / std::to_string(i), std::string(4096, 'x'));
+      entries.push_back(R"({"path":")" + std::to_string(i) + "\"}");
+    }
+    Put(site / "manifest.json", R"({"uiFiles":[)" + Text::Join(entries, ",") + "]}");
+  }
+
   void StartServer(const std::string& directives = {}) {
     server.emplace(
         std::vector<std::string>{SourceDir() / "scripts/serve.sh", folder / "server", directives});
@@ -90,16 +99,12 @@ TEST_F(Shell, UpdatesOnceAndThenAsksOnlyForTheManifest) {
 }
 
 TEST_F(Shell, NoRequestFailsWhenAnHttp2ServerRetiresItsConnections) {
-  std::vector<std::string> entries;
-  for (int i = 0; i < 400; ++i) {
-    Put(site / "ui" / std::to_string(i), std::string(4096, 'x'));
-    entries.push_back(R"({"path":")" + std::to_string(i) + "\"}");
-  }
-  Put(site / "manifest.json", R"({"uiFiles":[)" + Text::Join(entries, ",") + "]}");
-
-  // When they are busy, and when they are idle.
-  for (const char* retiring : {"keepalive_requests 10;", "keepalive_timeout 1ms;"}) {
+  // Idle ones, and busy ones. The failure is a race, which takes this many files to be sure of.
+  const std::pair<const char*, int> cases[] = {{"keepalive_timeout 1ms;", 200},
+                                               {"keepalive_requests 30;", 3000}};
+  for (const auto& [retiring, count] : cases) {
     SCOPED_TRACE(retiring);
+    PublishFiles(count);
     std::filesystem::remove_all(store);
     StartServer(retiring);
     ASSERT_EQ(
@@ -107,7 +112,7 @@ TEST_F(Shell, NoRequestFailsWhenAnHttp2ServerRetiresItsConnections) {
                     "/dev/null", "--write-out", "%{http_version}", "https://localhost:18443"}),
         "2");
     Play();
-    EXPECT_THAT(Snapshot(store / "ui"), SizeIs(entries.size()));
+    EXPECT_THAT(Snapshot(store / "ui"), SizeIs(count));
     server.reset();
   }
 }

@@ -259,17 +259,16 @@ TEST_F(Trust, OneFetchLearnsAsManyIntermediatesAsAPathCanHold) {
 
 TEST_F(Trust, AHostileFetchGetsNoGenuineServerRefused) {
   const Certificate real = root.IssueCa("ca");
-  // The real issuer's name and key, under five that share theirs and so all sign each other.
-  const CertOptions twin{"twin", "CA:TRUE"};
-  const Certificate topTwin = RootCa("top").Issue(twin);
-  std::vector<Certificate> chain = {real.IssueServer("localhost"), real};
-  std::generate_n(std::back_inserter(chain), 5, [&] { return topTwin.Issue(twin); });
-  // Several copies, so that some copy is searched before the real one, whatever the order.
-  for (int copy = 0; copy < 20; ++copy) {
-    chain[1] = topTwin.Issue({.name = "ca", .basicConstraints = "CA:TRUE", .key = real.key});
-    EXPECT_FALSE(AcceptsFrom(chain));
+  const Certificate leaf = real.IssueServer("localhost");
+  // Copies of the real issuer's name and key, under twins that all sign each other. There are so
+  // many that, whatever the order, one of them would be searched before the real one.
+  const CertOptions copy{.name = "ca", .basicConstraints = "CA:TRUE", .key = real.key};
+  const CertOptions twinOptions{"twin", "CA:TRUE"};
+  for (int fetches = 0; fetches < 50; ++fetches) {
+    const Certificate twin = SelfSigned(twinOptions);
+    EXPECT_FALSE(AcceptsFrom({leaf, twin.Issue(copy), twin}));
   }
-  EXPECT_TRUE(AcceptsFrom({real.IssueServer("localhost"), real}));
+  EXPECT_TRUE(AcceptsFrom({leaf, real}));
 }
 
 TEST_F(Trust, CopiesOfAGenuineIntermediateDoNotCrowdOutItsSuccessor) {
