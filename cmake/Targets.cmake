@@ -26,6 +26,6 @@ endfunction()
 # A game module. It links none of the shell's libraries: the running shell supplies them.
 function(kyv_module name)
   add_library(${name} MODULE ${ARGN})
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  target_include_directories(${name} PRIVATE ${Kyv_SOURCE_DIR}/src)
   set_target_properties(${name} PROPERTIES PREFIX "")
 endfunction()

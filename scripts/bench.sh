@@ -122,7 +122,7 @@ bench_trust_library() {
 }
 
 install_packages basic
-build release kyv-shell sample_game_payload sample_game_2 kyv-bench
+build_for_local_server kyv-shell sample_game_payload sample_game_2 kyv-bench
 rm -rf "$work"
 mkdir -p "$site/ui"
 mkfifo "$work/log"

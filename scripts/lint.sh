@@ -10,7 +10,7 @@ forbid() {
 }
 
 install_packages all
-cmake --preset release >/dev/null
+configure release
 
 git ls-files -z '*.h' '*.cpp' | xargs -0 clang-format --dry-run --Werror
 git ls-files -z '*.sh' .ci/run | xargs -0 shellcheck --external-sources --source-path=SCRIPTDIR

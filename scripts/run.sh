@@ -49,6 +49,6 @@ run_headless() {
 }
 
 install_packages basic
-build release kyv-shell sample_game_payload sample_game_2_payload
+build_for_local_server kyv-shell sample_game_payload sample_game_2_payload
 publish_release_2
 if [[ ${DISPLAY-}${WAYLAND_DISPLAY-} ]]; then run_in_window; else run_headless; fi

@@ -27,11 +27,20 @@ install_packages() {
     apt-get install --yes --no-install-recommends "${missing[@]}"
 }
 
-# build PRESET [TARGET...]. CI treats warnings as errors.
-build() {
-  local preset=$1 options=()
-  shift
+# configure PRESET. CI treats warnings as errors.
+configure() {
+  local options=()
   [[ ${CI-} == true ]] && options=(-DCMAKE_COMPILE_WARNING_AS_ERROR=ON)
-  cmake --preset "$preset" --log-level=WARNING "${options[@]}" >/dev/null
+  cmake --preset "$1" --log-level=WARNING "${options[@]}" >/dev/null
+  grep -qxF KYV_GAME_IS_SAMPLE:INTERNAL=1 "build/$1/CMakeCache.txt" ||
+    die "this needs the sample, and build/$1 is configured for another game. Give that game a" \
+      "build folder of its own with -B, and remove build/$1."
+}
+
+# build PRESET [TARGET...]
+build() {
+  local preset=$1
+  shift
+  configure "$preset"
   cmake --build "build/$preset" --target "${@:-all}"
 }

@@ -16,10 +16,15 @@ trap 'exit 143' TERM
 
 port_answers() { (: </dev/tcp/127.0.0.1/18443) 2>/dev/null; }
 
-# start_server DIR [DIRECTIVES]: see serve.sh.
-start_server() {
+# build_for_local_server TARGET...
+build_for_local_server() {
+  build release "$@"
   grep -qxF "KYV_PATCH_BASE_URL:STRING=$base_url" build/release/CMakeCache.txt ||
     die "build/release is configured for another server than $base_url."
+}
+
+# start_server DIR [DIRECTIVES]: see serve.sh.
+start_server() {
   ! port_answers || die "port 18443 is taken. Stop what is listening on it, and try again."
 
   scripts/serve.sh "$@" &

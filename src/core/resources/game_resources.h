@@ -10,6 +10,11 @@
 
 /// The module's interface resources, by relative path: the patched file if there is a usable one,
 /// else the built-in resource, else null. Results are cached and shared. Main thread only.
+///
+/// The extensions named below are those tried among the patched files. The built-in lookup is the
+/// host's, and differs. On the desktop, texts and bytes alike try ".bytes", ".json", ".txt" and
+/// then the bare path. So of "x.json" and "x.bytes", `LoadText("x")` takes the first when patched
+/// and the second when built in, and `LoadBytes` finds a built-in PNG only by its full name.
 namespace Kyv::Core::GameResources {
 
 /// The folder of the patched files.
