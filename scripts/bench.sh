@@ -71,19 +71,30 @@ fresh_output() {
   sync -f "$out"
 }
 
+# A virtual machine may hand idle memory back to its host, and whoever touches it next waits for it:
+# up to 2 ms for each MiB. Used just before, huge pages included, it is there for either side.
+warm_memory() {
+  GLIBC_TUNABLES=glibc.malloc.hugetlb=1 \
+    dd if=/dev/zero of=/dev/null bs=512M count=1 iflag=fullblock status=none
+}
+
+# timed COMMAND...
+timed() {
+  fresh_output
+  warm_memory
+  "$@"
+}
+
 # compare WORK PEER
 compare() {
   local ours=() http1=() http2=() theirs round
   peaks=()
   for ((round = 0; round < rounds; ++round)); do
-    fresh_output
-    shell_start
+    timed shell_start
     ours+=("$took")
-    fresh_output
-    "$2" --http1.1
+    timed "$2" --http1.1
     http1+=("$took")
-    fresh_output
-    "$2" --http2
+    timed "$2" --http2
     http2+=("$took")
   done
   theirs=$({ median "${http1[@]}" && median "${http2[@]}"; } | sort -n | sed -n 1p)
